@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace discavo::mci {
+
+// What the device layer needs from outside. The program uses the defaults; tests inject
+// their own (another soundfont, a shorter open limit, a forced audio sink).
+struct DeviceEnvironment {
+    // The General MIDI soundfont of the sequencer device (package timgm6mb-soundfont).
+    std::string soundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    // The CD drive of the cdaudio device; empty = the system's default drive.
+    std::string cdDrive;
+    // How long open may wait for a device to become ready (preroll) before it fails.
+    std::chrono::milliseconds openTimeLimit{8000};
+    // GStreamer element factory of the audio sink; empty = the automatic choice with a
+    // clock-keeping fakesink fallback when no sound card answers.
+    std::string audioSinkFactory;
+};
+
+} // namespace discavo::mci

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "media/mci/device.h"
+#include "media/mci/device_environment.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace discavo::mci {
+
+// The device type for a path, chosen by its extension ignoring case, as MCI does:
+// "waveaudio" (.wav), "sequencer" (.mid .rmi), "cdaudio" (.cda), "avivideo" (.avi),
+// "mpegvideo" (.mpg .mpeg .dat .mp3 .mp2 .m1v ...), and "general" for every other extension.
+std::string deviceTypeForPath(const QString &path);
+
+// Opens `path` with the device type of its extension and waits until it is ready (within
+// environment.openTimeLimit). Throws MciError on failure; nothing stays open then.
+std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment);
+
+} // namespace discavo::mci
