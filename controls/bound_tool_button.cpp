@@ -1,0 +1,50 @@
+#include "controls/bound_tool_button.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+namespace discavo::controls {
+
+BoundToolButton::BoundToolButton(QAction *item, int imageIndex, const QIcon &image, QWidget *parent)
+    : QToolButton(parent)
+    , m_item(item)
+    , m_imageIndex(imageIndex)
+{
+    setText(item->text());
+    setStatusTip(item->statusTip());
+    setIcon(image);
+    setEnabled(item->isEnabled());
+    setVisible(item->isVisible());
+    setCheckable(item->isCheckable());
+    setChecked(item->isChecked());
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BoundToolButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_item) {
+        QToolButton::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    setDown(true);
+    // The item may have been disabled since the button copied it; the item decides.
+    m_item->trigger();
+    if (m_item && m_item->menu())
+        Q_EMIT dropDownRequested();
+    // The handler may have run a modal loop that swallowed the release.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        setDown(false);
+}
+
+void BoundToolButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The command already ran on the press; the release only lifts the button.
+    event->accept();
+    setDown(false);
+}
+
+} // namespace discavo::controls

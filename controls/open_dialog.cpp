@@ -1,0 +1,92 @@
+#include "controls/open_dialog.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace discavo::controls {
+
+namespace {
+
+QString caseInsensitivePattern(const QString &pattern)
+{
+    QString result;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
+}
+
+// Centred horizontally, one third down the screen.
+void placeDialog(QWidget &dialog)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = dialog.frameGeometry().size();
+    dialog.move(area.left() + (area.width() - size.width()) / 2,
+                area.top() + (area.height() - size.height()) / 3);
+}
+
+} // namespace
+
+QList<FilterEntry> parseFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QList<FilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    return entries;
+}
+
+QString toNameFilter(const FilterEntry &entry)
+{
+    QStringList patterns;
+    for (const QString &pattern : entry.patterns)
+        patterns.append(caseInsensitivePattern(pattern.trimmed()));
+    return entry.text + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+OpenDialog::OpenDialog(QObject *owner)
+    : QObject(owner)
+{
+}
+
+bool OpenDialog::execute(QWidget *parent)
+{
+    const QList<FilterEntry> entries = parseFilter(m_filter);
+    QStringList nameFilters;
+    for (const FilterEntry &entry : entries)
+        nameFilters.append(toNameFilter(entry));
+
+    QFileDialog dialog(parent, m_title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setNameFilters(nameFilters);
+    if (m_filterIndex >= 1 && m_filterIndex <= nameFilters.size())
+        dialog.selectNameFilter(nameFilters.at(m_filterIndex - 1));
+    if (!m_fileName.isEmpty())
+        dialog.selectFile(m_fileName);
+    dialog.setSizeGripEnabled(true);
+
+    QTimer::singleShot(0, &dialog, [this, &dialog] {
+        placeDialog(dialog);
+        Q_EMIT dialogShown(&dialog);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    m_fileName = dialog.selectedFiles().constFirst();
+    const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+        m_filterIndex = int(chosen) + 1;
+    return true;
+}
+
+} // namespace discavo::controls

@@ -1,0 +1,97 @@
+// "选定媒体文件" and "播放文件": choosing a file and starting it.
+
+#include "mainwindow/t_discavo.h"
+
+#include "controls/application_shell.h"
+#include "controls/bound_tool_button.h"
+#include "controls/gauge.h"
+#include "controls/message_dialog.h"
+#include "controls/open_dialog.h"
+#include "mainwindow/command_pairs.h"
+#include "mainwindow/length_display.h"
+#include "mainwindow/unit_state.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace discavo::mainwindow {
+
+namespace {
+
+const QString kMediaFilter = QStringLiteral(
+    "音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)|*.WAV;*.MID;*.RMI;*.CDA|视频文件(*.AVI,*.DAT)|*.AVI;*.DAT|所有文件(*.*)|*.*");
+
+QString fileNamePart(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// Left and Top of the whole desktop, then the primary screen's width and height in
+// Right and Bottom, which the media control reads as the image's size.
+QRect videoDisplayRect()
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    const QRect desktop = primary->virtualGeometry();
+    const QSize screen = primary->size();
+    return QRect(QPoint(desktop.left(), desktop.top()), QPoint(screen.width(), screen.height()));
+}
+
+} // namespace
+
+QString playErrorText(int32_t errorNumber, const QString &errorMessage)
+{
+    return QStringLiteral("错误代码: ") + QString::number(errorNumber)
+           + QStringLiteral(" 可能是打开的文件类型或格式不符合要求!") + QStringLiteral("\r\n") + errorMessage;
+}
+
+void TDiscavo::Control_SeleteFileClick()
+{
+    FileOpenDialog->setFilter(kMediaFilter);
+    if (!FileOpenDialog->execute(this))
+        return;
+    Discavo->setWindowTitle(QStringLiteral("已打开文件:") + fileNamePart(FileOpenDialog->fileName()));
+    MciPlayer1->setFileName(FileOpenDialog->fileName());
+    setPairEnabled(Control_play, ToolButton_play, true);
+}
+
+void TDiscavo::Control_playClick()
+{
+    unitState.PlayActive = 0;
+    try {
+        MciPlayer1->open();
+        MciPlayer1->setPosition(0);
+        MciPlayer1->setDisplayRect(videoDisplayRect());
+        MciPlayer1->setTimeFormat(media::TMPTimeFormats::tfMilliseconds);
+        const LengthTexts length = lengthTexts(MciPlayer1->length());
+        Label2->setText(length.hours);
+        Label4->setText(length.minutes);
+        Label6->setText(length.seconds);
+        Gauge1->setProgress(0);
+        Gauge1->setMaxValue(MciPlayer1->length());
+        MciPlayer1->setEndPos(MciPlayer1->length());
+        const QString playing = QStringLiteral("正在播放文件:") + fileNamePart(FileOpenDialog->fileName())
+                                + QStringLiteral("...");
+        controls::ApplicationShell::instance()->setTitle(playing);
+        Discavo->setWindowTitle(QStringLiteral("正在播放文件:") + fileNamePart(FileOpenDialog->fileName())
+                                + QStringLiteral("..."));
+        unitState.PlayActive = 1;
+        MciPlayer1->play();
+        setPairEnabled(Control_stop, ToolButton_stop, true);
+        setPairEnabled(Control_pause, ToolButton_pause, true);
+        setPairEnabled(Control_resume, ToolButton_resume, true);
+        setPairEnabled(Control_back, ToolButton_back, true);
+        setPairEnabled(Control_next, ToolButton_next, true);
+        setPairEnabled(control_prev, ToolButton_prev, true);
+        setPairEnabled(control_last, ToolButton_last, true);
+    } catch (...) {
+        controls::showErrorMessage(this, QStringLiteral("错误"),
+                                   playErrorText(MciPlayer1->error(), MciPlayer1->errorMessage()));
+    }
+}
+
+} // namespace discavo::mainwindow

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "media/media_control.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace discavo::controls {
+class BoundToolButton;
+class CoolBar;
+class Gauge;
+class OpenDialog;
+class StatusBar;
+class ToolBar;
+}
+
+namespace discavo::mainwindow {
+
+// The main window. Its fields are the components of its form definition, named as
+// the form names them; its methods are the handlers the form binds.
+class TDiscavo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDiscavo(QWidget *parent = nullptr);
+    ~TDiscavo() override;
+
+    // Components, in creation order.
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    controls::Gauge *Gauge1 = nullptr;
+    controls::CoolBar *CoolBar1 = nullptr;
+    controls::ToolBar *ToolBar1 = nullptr;
+    controls::BoundToolButton *Control_menu = nullptr;
+    controls::BoundToolButton *Version_menu = nullptr;
+    controls::ToolBar *ToolBar2 = nullptr;
+    controls::BoundToolButton *ToolButton2 = nullptr;
+    QWidget *ToolButton7 = nullptr;
+    controls::BoundToolButton *ToolButton_SeleteFile = nullptr;
+    controls::BoundToolButton *ToolButton_play = nullptr;
+    controls::BoundToolButton *ToolButton_stop = nullptr;
+    controls::BoundToolButton *ToolButton_pause = nullptr;
+    controls::BoundToolButton *ToolButton_resume = nullptr;
+    controls::BoundToolButton *ToolButton_prev = nullptr;
+    controls::BoundToolButton *ToolButton_back = nullptr;
+    controls::BoundToolButton *ToolButton_next = nullptr;
+    controls::BoundToolButton *ToolButton_last = nullptr;
+    QWidget *ToolButton4 = nullptr;
+    controls::BoundToolButton *ToolButton6 = nullptr;
+    QWidget *ToolButton8 = nullptr;
+    controls::BoundToolButton *ToolButton5 = nullptr;
+    QWidget *ToolButton1 = nullptr;
+    controls::StatusBar *StatusBar1 = nullptr;
+    std::unique_ptr<media::MediaControl> MciPlayer1;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Control = nullptr;
+    QAction *Control_SeleteFile = nullptr;
+    QAction *Control_play = nullptr;
+    QAction *Control_stop = nullptr;
+    QAction *Control_pause = nullptr;
+    QAction *Control_resume = nullptr;
+    QAction *control_prev = nullptr;
+    QAction *Control_back = nullptr;
+    QAction *Control_next = nullptr;
+    QAction *control_last = nullptr;
+    QAction *seperator2 = nullptr;
+    QAction *Control_ejectCD = nullptr;
+    QAction *seperator1 = nullptr;
+    QAction *Control_exit = nullptr;
+    QAction *Version = nullptr;
+    QAction *About = nullptr;
+    QTimer *Timer1 = nullptr;
+    controls::OpenDialog *FileOpenDialog = nullptr;
+
+    // Handlers bound by the form definition.
+    void Timer1Timer();
+    void Control_ejectCDClick();
+    void FormCreate();
+    void FormPaint();
+    void Control_exitClick();
+    void FormMouseMove();
+    void AboutClick();
+    void Control_playClick();
+    void Control_stopClick();
+    void Control_pauseClick();
+    void Control_resumeClick();
+    void Control_backClick();
+    void Control_nextClick();
+    void Control_SeleteFileClick();
+    void control_lastClick();
+    void control_prevClick();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void createComponents();
+    void createMenu();
+    void createLabels();
+    void createCoolBar();
+    void createStatusBar();
+    void createNonVisual();
+    void bindHandlers();
+    controls::BoundToolButton *addBoundButton(controls::ToolBar *bar, QAction *item, int imageIndex,
+                                              const char *name, int width, int height);
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QString &hint,
+                     int imageIndex, bool enabled, const QKeySequence &shortcut = {});
+};
+
+// The one main window of the program (the form named Discavo), set by the entry.
+extern TDiscavo *Discavo;
+
+} // namespace discavo::mainwindow

@@ -1,0 +1,15 @@
+#include "controls/application_shell.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+// Tests of the program's windows run inside the program's own application object, so
+// the default exception box and the application title behave as in the program.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleMock(&argc, argv);
+    discavo::controls::ApplicationShell app(argc, argv);
+    return RUN_ALL_TESTS();
+}
