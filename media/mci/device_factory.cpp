@@ -1,8 +1,18 @@
 #include "media/mci/device_factory.h"
 
+#include "media/mci/cdaudio_device.h"
 #include "media/mci/error_table.h"
+#include "media/mci/general_device.h"
+#include "media/mci/sequencer_device.h"
+#include "media/mci/wave_device.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace discavo::mci {
 
@@ -25,13 +35,41 @@ std::string deviceTypeForPath(const QString &path)
     return "general";
 }
 
+namespace {
+
+// Refuses what is not a readable regular file before any engine sees it: a FIFO or a device
+// node would block or never end.
+void checkFile(const QByteArray &encodedPath)
+{
+    struct stat st {};
+    if (encodedPath.isEmpty() || ::stat(encodedPath.constData(), &st) != 0) {
+        if (errno == EACCES)
+            throw MciError{kErrFileRead, {}};
+        throw MciError{kErrFileNotFound, {}};
+    }
+    if (!S_ISREG(st.st_mode))
+        throw MciError{kErrNotAFile, {}};
+    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw MciError{kErrFileRead, {}};
+    ::close(fd);
+}
+
+} // namespace
+
 std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment)
 {
-    (void)environment;
     const std::string type = deviceTypeForPath(path);
     if (type == "cdaudio")
-        throw MciError{kErrInvalidFile, {}}; // CD audio: return openCdAudioDevice(path, environment);
-    throw MciError{kErrInvalidFile, {}};
+        return openCdAudioDevice(path, environment);
+    // QFile::encodeName gives back the exact bytes of a name that was not valid UTF-8.
+    const QByteArray encoded = QFile::encodeName(path);
+    checkFile(encoded);
+    if (type == "waveaudio")
+        return openWaveDevice(encoded, environment);
+    if (type == "sequencer")
+        return openSequencerDevice(encoded, environment);
+    return openGeneralDevice(encoded, type, environment);
 }
 
 } // namespace discavo::mci

@@ -1,0 +1,20 @@
+#include "media/mci/general_device.h"
+
+#include "media/mci/gst_support.h"
+#include "media/mci/pipeline_device.h"
+
+namespace discavo::mci {
+
+std::unique_ptr<Device> openGeneralDevice(const QByteArray &encodedPath, const std::string &deviceType,
+                                          const std::shared_ptr<const DeviceEnvironment> &environment)
+{
+    PipelineSource source;
+    source.makeElement = [encodedPath] {
+        GstElement *src = gst::makeElement("filesrc");
+        g_object_set(src, "location", encodedPath.constData(), nullptr);
+        return src;
+    };
+    return std::make_unique<GstPipelineDevice>(deviceType, std::move(source), environment);
+}
+
+} // namespace discavo::mci

@@ -1,0 +1,703 @@
+#include "media/mci/pipeline_device.h"
+
+#include "media/mci/error_table.h"
+#include "media/mci/gst_support.h"
+#include "media/mci/output_stage.h"
+#include "media/mci/video_window.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/audio/audio.h>
+#include <gst/pbutils/missing-plugins.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace discavo::mci {
+
+using namespace std::chrono;
+
+std::chrono::milliseconds PcmSource::length() const
+{
+    return milliseconds(lengthFrames() * 1000 / std::max(1, sampleRate()));
+}
+
+namespace {
+
+constexpr int64_t kNs = GST_SECOND;
+constexpr int64_t kPcmBlockFrames = 2048;
+
+int64_t toNs(milliseconds ms) { return ms.count() * GST_MSECOND; }
+milliseconds toMs(int64_t ns) { return milliseconds(ns / GST_MSECOND); }
+
+// A decoded frame owned by a QImage: the mapping and the sample live as long as the image.
+struct MappedFrame {
+    GstVideoFrame frame;
+    GstSample *sample;
+};
+
+void releaseMappedFrame(void *info)
+{
+    auto *mapped = static_cast<MappedFrame *>(info);
+    gst_video_frame_unmap(&mapped->frame);
+    gst_sample_unref(mapped->sample);
+    delete mapped;
+}
+
+QImage imageFromSample(GstSample *sample)
+{
+    GstCaps *caps = gst_sample_get_caps(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)) {
+        gst_sample_unref(sample);
+        return {};
+    }
+    auto *mapped = new MappedFrame{};
+    mapped->sample = sample;
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
+        gst_sample_unref(sample);
+        delete mapped;
+        return {};
+    }
+    return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                  GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+                  GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
+                  releaseMappedFrame, mapped);
+}
+
+} // namespace
+
+// What the streaming threads and the GUI thread share. Lives until the pipeline is gone.
+struct GstPipelineDevice::Shared {
+    std::mutex mutex;
+    GstElement *pipeline = nullptr;
+    DeviceEnvironment environment;
+
+    // PCM source side.
+    std::unique_ptr<PcmSource> pcm;
+    GstElement *appsrc = nullptr;
+    int64_t pcmFrame = 0;
+    std::atomic<int64_t> pcmStopFrame{-1};
+    std::vector<float> scratch;
+
+    // Decoded side.
+    bool audioLinked = false;
+    bool videoLinked = false;
+    int fpsN = 0;
+    int fpsD = 1;
+    QSize naturalSize;
+    GstElement *videoCaps = nullptr; // capsfilter before the appsink
+    VideoWindow *window = nullptr;   // outlives every streaming thread
+    std::optional<MciError> linkError;
+
+    static void onPadAdded(GstElement *, GstPad *pad, gpointer data);
+    void linkPad(GstPad *pad);
+    void linkAudio(GstPad *pad);
+    void linkVideo(GstPad *pad, GstCaps *caps);
+    void linkNothing(GstPad *pad);
+
+    static void onNeedData(GstAppSrc *src, guint length, gpointer data);
+    static gboolean onSeekData(GstAppSrc *src, guint64 offset, gpointer data);
+    static GstFlowReturn onNewSample(GstAppSink *sink, gpointer data);
+    static GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer data);
+    void handOver(GstSample *sample);
+};
+
+void GstPipelineDevice::Shared::onPadAdded(GstElement *, GstPad *pad, gpointer data)
+{
+    static_cast<Shared *>(data)->linkPad(pad);
+}
+
+void GstPipelineDevice::Shared::linkPad(GstPad *pad)
+{
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    std::lock_guard lock(mutex);
+    try {
+        if (g_str_has_prefix(name, "audio/x-raw") && !audioLinked)
+            linkAudio(pad);
+        else if (g_str_has_prefix(name, "video/x-raw") && !videoLinked)
+            linkVideo(pad, caps);
+        else
+            linkNothing(pad);
+    } catch (const MciError &error) {
+        linkError = error;
+    }
+    gst_caps_unref(caps);
+}
+
+void GstPipelineDevice::Shared::linkAudio(GstPad *pad)
+{
+    GstElement *queue = gst::makeElement("queue");
+    GstElement *output = makeAudioOutputStage(environment);
+    gst_bin_add_many(GST_BIN(pipeline), queue, output, nullptr);
+    gst_element_link(queue, output);
+    GstPad *sink = gst_element_get_static_pad(queue, "sink");
+    const bool linked = gst_pad_link(pad, sink) == GST_PAD_LINK_OK;
+    gst_object_unref(sink);
+    gst_element_sync_state_with_parent(output);
+    gst_element_sync_state_with_parent(queue);
+    if (!linked)
+        throw MciError{kErrInvalidFile, {}};
+    audioLinked = true;
+}
+
+void GstPipelineDevice::Shared::linkVideo(GstPad *pad, GstCaps *caps)
+{
+    GstVideoInfo info;
+    if (gst_video_info_from_caps(&info, caps)) {
+        fpsN = GST_VIDEO_INFO_FPS_N(&info);
+        fpsD = std::max(1, GST_VIDEO_INFO_FPS_D(&info));
+        int width = GST_VIDEO_INFO_WIDTH(&info);
+        const int parN = GST_VIDEO_INFO_PAR_N(&info);
+        const int parD = GST_VIDEO_INFO_PAR_D(&info);
+        if (parN > 0 && parD > 0 && parN != parD)
+            width = int(int64_t(width) * parN / parD);
+        naturalSize = QSize(width, GST_VIDEO_INFO_HEIGHT(&info));
+    }
+    GstElement *queue = gst::makeElement("queue");
+    GstElement *convert = gst::makeElement("videoconvert");
+    GstElement *scale = gst::makeElement("videoscale");
+    videoCaps = gst::makeElement("capsfilter");
+    GstElement *sink = gst::makeElement("appsink");
+    GstCaps *target = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(videoCaps, "caps", target, nullptr);
+    gst_caps_unref(target);
+    g_object_set(sink, "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Shared::onNewSample;
+    callbacks.new_preroll = &Shared::onNewPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), queue, convert, scale, videoCaps, sink, nullptr);
+    gst_element_link_many(queue, convert, scale, videoCaps, sink, nullptr);
+    GstPad *queueSink = gst_element_get_static_pad(queue, "sink");
+    const bool linked = gst_pad_link(pad, queueSink) == GST_PAD_LINK_OK;
+    gst_object_unref(queueSink);
+    for (GstElement *e : {sink, videoCaps, scale, convert, queue})
+        gst_element_sync_state_with_parent(e);
+    if (!linked)
+        throw MciError{kErrInvalidFile, {}};
+    videoLinked = true;
+}
+
+void GstPipelineDevice::Shared::linkNothing(GstPad *pad)
+{
+    GstElement *sink = gst::makeElement("fakesink");
+    g_object_set(sink, "async", FALSE, "sync", FALSE, nullptr);
+    gst_bin_add(GST_BIN(pipeline), sink);
+    GstPad *sinkPad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+    gst_element_sync_state_with_parent(sink);
+}
+
+void GstPipelineDevice::Shared::onNeedData(GstAppSrc *src, guint, gpointer data)
+{
+    auto *self = static_cast<Shared *>(data);
+    std::lock_guard lock(self->mutex);
+    const int channels = self->pcm->channels();
+    const int rate = self->pcm->sampleRate();
+    int64_t end = self->pcm->lengthFrames();
+    const int64_t stop = self->pcmStopFrame.load();
+    if (stop >= 0)
+        end = std::min(end, stop);
+    const int64_t wanted = std::min<int64_t>(kPcmBlockFrames, end - self->pcmFrame);
+    if (wanted <= 0) {
+        gst_app_src_end_of_stream(src);
+        return;
+    }
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(wanted * channels * sizeof(float)), nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    int64_t got = self->pcm->read(reinterpret_cast<float *>(map.data), wanted);
+    gst_buffer_unmap(buffer, &map);
+    if (got <= 0) {
+        gst_buffer_unref(buffer);
+        gst_app_src_end_of_stream(src);
+        return;
+    }
+    if (got < wanted)
+        gst_buffer_set_size(buffer, gsize(got * channels * sizeof(float)));
+    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale_int(uint64_t(self->pcmFrame), GST_SECOND, rate);
+    GST_BUFFER_DURATION(buffer) =
+        gst_util_uint64_scale_int(uint64_t(self->pcmFrame + got), GST_SECOND, rate) - GST_BUFFER_PTS(buffer);
+    self->pcmFrame += got;
+    gst_app_src_push_buffer(src, buffer);
+}
+
+gboolean GstPipelineDevice::Shared::onSeekData(GstAppSrc *, guint64 offset, gpointer data)
+{
+    auto *self = static_cast<Shared *>(data);
+    std::lock_guard lock(self->mutex);
+    const int64_t frame = std::clamp<int64_t>(
+        int64_t(gst_util_uint64_scale_round(offset, uint64_t(self->pcm->sampleRate()), GST_SECOND)), 0,
+        self->pcm->lengthFrames());
+    self->pcm->seekFrame(frame);
+    self->pcmFrame = frame;
+    return TRUE;
+}
+
+GstFlowReturn GstPipelineDevice::Shared::onNewSample(GstAppSink *sink, gpointer data)
+{
+    if (GstSample *sample = gst_app_sink_pull_sample(sink))
+        static_cast<Shared *>(data)->handOver(sample);
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn GstPipelineDevice::Shared::onNewPreroll(GstAppSink *sink, gpointer data)
+{
+    if (GstSample *sample = gst_app_sink_pull_preroll(sink))
+        static_cast<Shared *>(data)->handOver(sample);
+    return GST_FLOW_OK;
+}
+
+void GstPipelineDevice::Shared::handOver(GstSample *sample)
+{
+    QImage image = imageFromSample(sample); // takes the sample
+    if (image.isNull() || !window)
+        return;
+    // Queued to the window's (GUI) thread; dropped if the window is gone by then.
+    QMetaObject::invokeMethod(
+        window, [w = window, image] { w->showFrame(image); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------
+
+GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource source,
+                                     std::shared_ptr<const DeviceEnvironment> environment)
+    : type_(std::move(deviceType)), environment_(std::move(environment)), shared_(std::make_shared<Shared>())
+{
+    assertGuiThread();
+    gst::ensureInitialised();
+    shared_->environment = *environment_;
+    try {
+        build(source);
+        waitForPreroll("open");
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->linkError)
+            throw *shared_->linkError;
+        if (shared_->pcm) {
+            lengthNs_ = toNs(shared_->pcm->length());
+        } else {
+            if (!shared_->audioLinked && !shared_->videoLinked)
+                throw MciError{kErrInvalidFile, {}};
+            gint64 duration = -1;
+            if (!gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) || duration < 0)
+                throw MciError{kErrEndlessStream, {}};
+            lengthNs_ = duration;
+        }
+    } catch (...) {
+        fail();
+        throw;
+    }
+    playStopNs_ = lengthNs_;
+    if (shared_->videoLinked)
+        window_->setNaturalSize(shared_->naturalSize);
+}
+
+GstPipelineDevice::~GstPipelineDevice()
+{
+    fail();
+}
+
+void GstPipelineDevice::fail()
+{
+    if (pipeline_) {
+        gst_element_set_state(pipeline_, GST_STATE_NULL); // joins every streaming thread
+        gst_object_unref(pipeline_);
+        pipeline_ = nullptr;
+    }
+    if (bus_) {
+        gst_object_unref(bus_);
+        bus_ = nullptr;
+    }
+    if (shared_) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->window = nullptr;
+        shared_->pipeline = nullptr;
+    }
+    window_.reset();
+}
+
+void GstPipelineDevice::assertGuiThread() const
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+}
+
+void GstPipelineDevice::build(PipelineSource &source)
+{
+    pipeline_ = gst_pipeline_new("mci-device");
+    gst_object_ref_sink(pipeline_);
+    bus_ = gst_element_get_bus(pipeline_);
+    shared_->pipeline = pipeline_;
+
+    if (source.pcm) {
+        Shared &s = *shared_;
+        s.pcm = std::move(source.pcm);
+        s.appsrc = gst::makeElement("appsrc");
+        GstAudioInfo info;
+        gst_audio_info_init(&info);
+        const GstAudioChannelPosition *positions = nullptr;
+        std::vector<GstAudioChannelPosition> fallback;
+        const int channels = s.pcm->channels();
+        if (channels > 2) {
+            fallback.resize(size_t(channels));
+            const guint64 mask = gst_audio_channel_get_fallback_mask(channels);
+            if (!gst_audio_channel_positions_from_mask(channels, mask, fallback.data()))
+                std::fill(fallback.begin(), fallback.end(), GST_AUDIO_CHANNEL_POSITION_NONE);
+            positions = fallback.data();
+        }
+        gst_audio_info_set_format(&info, GST_AUDIO_FORMAT_F32, s.pcm->sampleRate(), channels, positions);
+        GstCaps *caps = gst_audio_info_to_caps(&info);
+        g_object_set(s.appsrc, "caps", caps, "format", GST_FORMAT_TIME, "stream-type",
+                     GST_APP_STREAM_TYPE_SEEKABLE, "is-live", FALSE, "max-bytes",
+                     guint64(kPcmBlockFrames * channels * sizeof(float) * 4), nullptr);
+        gst_caps_unref(caps);
+        gst_app_src_set_duration(GST_APP_SRC(s.appsrc), GstClockTime(toNs(s.pcm->length())));
+        GstAppSrcCallbacks callbacks{};
+        callbacks.need_data = &Shared::onNeedData;
+        callbacks.seek_data = &Shared::onSeekData;
+        gst_app_src_set_callbacks(GST_APP_SRC(s.appsrc), &callbacks, &s, nullptr);
+        GstElement *output = makeAudioOutputStage(*environment_);
+        gst_bin_add_many(GST_BIN(pipeline_), s.appsrc, output, nullptr);
+        if (!gst_element_link(s.appsrc, output))
+            throw MciError{kErrNoAudioOutput, {}};
+        s.audioLinked = true;
+        return;
+    }
+
+    window_ = std::make_unique<VideoWindow>([this] {
+        if (pipeline_ && intent_ != Intent::Stopped)
+            stop();
+    });
+    shared_->window = window_.get();
+    GstElement *element = source.makeElement();
+    gst_bin_add(GST_BIN(pipeline_), element);
+    GstElement *decode = gst::makeElement("decodebin");
+    gst_bin_add(GST_BIN(pipeline_), decode);
+    if (!gst_element_link(element, decode))
+        throw MciError{kErrInvalidFile, {}};
+    g_signal_connect(decode, "pad-added", G_CALLBACK(&Shared::onPadAdded), shared_.get());
+}
+
+void GstPipelineDevice::waitForPreroll(const char *)
+{
+    const auto deadline = steady_clock::now() + environment_->openTimeLimit;
+    asyncDone_ = false;
+    pendingError_.reset();
+    const GstStateChangeReturn ret = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    if (ret == GST_STATE_CHANGE_NO_PREROLL)
+        throw MciError{kErrEndlessStream, {}};
+    if (ret == GST_STATE_CHANGE_SUCCESS)
+        asyncDone_ = true;
+    while (!asyncDone_ && !pendingError_) {
+        const auto left = deadline - steady_clock::now();
+        if (left <= 0s)
+            throw MciError{kErrDeviceNotReady, {}};
+        const auto wait = std::min<nanoseconds>(duration_cast<nanoseconds>(left), 50ms);
+        gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(wait.count())));
+        if (message)
+            handleMessage(message.get());
+    }
+    if (pendingError_) {
+        MciError error = *pendingError_;
+        pendingError_.reset();
+        throw error;
+    }
+    drainBus();
+}
+
+void GstPipelineDevice::drainBus()
+{
+    assertGuiThread();
+    if (!bus_)
+        return;
+    while (GstMessage *raw = gst_bus_pop(bus_)) {
+        gst::MessagePtr message(raw);
+        handleMessage(message.get());
+    }
+}
+
+void GstPipelineDevice::handleMessage(GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        asyncDone_ = true;
+        break;
+    case GST_MESSAGE_EOS:
+        if (intent_ == Intent::Playing || intent_ == Intent::Paused) {
+            intent_ = Intent::Stopped;
+            parkedNs_ = playStopNs_;
+        }
+        break;
+    case GST_MESSAGE_ERROR: {
+        MciError error = gst::errorFromMessage(message);
+        if (pendingError_ && pendingError_->code == kErrMissingDecoder && error.code != kErrNone)
+            error = *pendingError_; // keeps the missing plugin's name
+        pendingError_ = error;
+        if (intent_ == Intent::Playing) {
+            parkedNs_ = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
+            intent_ = Intent::Stopped;
+        }
+        break;
+    }
+    case GST_MESSAGE_ELEMENT:
+        if (gst_is_missing_plugin_message(message)) {
+            gchar *description = gst_missing_plugin_message_get_description(message);
+            pendingError_ = MciError{kErrMissingDecoder, description ? description : ""};
+            g_free(description);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int64_t GstPipelineDevice::queryPositionNs()
+{
+    gint64 position = -1;
+    if (pipeline_ && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position) && position >= 0)
+        return position;
+    return parkedNs_;
+}
+
+void GstPipelineDevice::setStateOrThrow(GstState state)
+{
+    if (gst_element_set_state(pipeline_, state) == GST_STATE_CHANGE_FAILURE) {
+        drainBus();
+        throw MciError{pendingError_ ? pendingError_->code : kErrDriver, {}};
+    }
+}
+
+void GstPipelineDevice::seekPaused(int64_t startNs, int64_t stopNs)
+{
+    setStateOrThrow(GST_STATE_PAUSED);
+    gst_element_get_state(pipeline_, nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
+    drainBus();
+    asyncDone_ = false;
+    pendingError_.reset();
+    shared_->pcmStopFrame.store(
+        shared_->pcm && stopNs >= 0
+            ? int64_t(gst_util_uint64_scale_round(uint64_t(stopNs), uint64_t(shared_->pcm->sampleRate()), GST_SECOND))
+            : -1);
+    const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (!gst_element_seek(pipeline_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs,
+                          stopNs >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, stopNs >= 0 ? stopNs : -1))
+        throw MciError{kErrOutOfRange, {}};
+    const auto deadline = steady_clock::now() + environment_->openTimeLimit;
+    while (!asyncDone_ && !pendingError_) {
+        const auto left = deadline - steady_clock::now();
+        if (left <= 0s)
+            throw MciError{kErrDeviceNotReady, {}};
+        const auto wait = std::min<nanoseconds>(duration_cast<nanoseconds>(left), 20ms);
+        gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(wait.count())));
+        if (message)
+            handleMessage(message.get());
+    }
+    if (pendingError_) {
+        MciError error = *pendingError_;
+        pendingError_.reset();
+        throw error;
+    }
+}
+
+Mode GstPipelineDevice::mode()
+{
+    drainBus();
+    switch (intent_) {
+    case Intent::Playing:
+        return Mode::Playing;
+    case Intent::Paused:
+        return Mode::Paused;
+    case Intent::Stopped:
+        break;
+    }
+    return Mode::Stopped;
+}
+
+Device::Ms GstPipelineDevice::length()
+{
+    drainBus();
+    return toMs(lengthNs_);
+}
+
+Device::Ms GstPipelineDevice::position()
+{
+    drainBus();
+    if (intent_ != Intent::Playing)
+        return toMs(parkedNs_);
+    return toMs(std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_));
+}
+
+void GstPipelineDevice::seek(Ms target)
+{
+    drainBus();
+    const int64_t ns = toNs(target);
+    if (target.count() < 0 || target > toMs(lengthNs_))
+        throw MciError{kErrOutOfRange, {}};
+    intent_ = Intent::Stopped;
+    seekPaused(ns, -1);
+    parkedNs_ = ns;
+    playStopNs_ = lengthNs_;
+}
+
+void GstPipelineDevice::play(std::optional<Ms> from, std::optional<Ms> to)
+{
+    drainBus();
+    const Ms length = toMs(lengthNs_);
+    if ((from && (from->count() < 0 || *from > length)) || (to && (to->count() < 0 || *to > length)))
+        throw MciError{kErrOutOfRange, {}};
+    const int64_t startNs = from ? toNs(*from) : (intent_ == Intent::Playing ? queryPositionNs() : parkedNs_);
+    const int64_t stopNs = (to && *to < length) ? toNs(*to) : -1;
+    if (stopNs >= 0 && stopNs < startNs)
+        throw MciError{kErrOutOfRange, {}};
+    if (window_ && shared_->videoLinked)
+        window_->present();
+    if (startNs >= (stopNs >= 0 ? stopNs : lengthNs_)) {
+        // Nothing left to play: the device stays stopped where it is.
+        if (intent_ != Intent::Stopped)
+            stop();
+        return;
+    }
+    intent_ = Intent::Stopped;
+    seekPaused(startNs, stopNs);
+    playStopNs_ = stopNs >= 0 ? stopNs : lengthNs_;
+    parkedNs_ = startNs;
+    setStateOrThrow(GST_STATE_PLAYING);
+    intent_ = Intent::Playing;
+}
+
+void GstPipelineDevice::stop()
+{
+    drainBus();
+    if (intent_ == Intent::Stopped)
+        return;
+    const int64_t here = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
+    setStateOrThrow(GST_STATE_PAUSED);
+    gst_element_get_state(pipeline_, nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
+    parkedNs_ = intent_ == Intent::Playing ? here : parkedNs_;
+    intent_ = Intent::Stopped;
+    drainBus();
+}
+
+void GstPipelineDevice::pause()
+{
+    drainBus();
+    if (intent_ != Intent::Playing)
+        return;
+    const int64_t here = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
+    setStateOrThrow(GST_STATE_PAUSED);
+    gst_element_get_state(pipeline_, nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
+    parkedNs_ = here;
+    intent_ = Intent::Paused;
+    drainBus();
+}
+
+void GstPipelineDevice::resume()
+{
+    drainBus();
+    if (intent_ != Intent::Paused)
+        throw MciError{kErrNotPaused, {}};
+    if (window_ && shared_->videoLinked)
+        window_->present();
+    setStateOrThrow(GST_STATE_PLAYING);
+    intent_ = Intent::Playing;
+}
+
+bool GstPipelineDevice::hasVideo() const
+{
+    return shared_->videoLinked;
+}
+
+int64_t GstPipelineDevice::timeToFrame(Ms time)
+{
+    if (!hasVideo() || shared_->fpsN <= 0)
+        throw MciError{kErrBadTimeFormat, {}};
+    // The frame shown at `time`; a tiny tolerance absorbs the millisecond truncation.
+    return int64_t(gst_util_uint64_scale(uint64_t(toNs(time) + GST_MSECOND / 2), uint64_t(shared_->fpsN),
+                                         uint64_t(shared_->fpsD) * GST_SECOND));
+}
+
+Device::Ms GstPipelineDevice::frameToTime(int64_t frame)
+{
+    if (!hasVideo() || shared_->fpsN <= 0)
+        throw MciError{kErrBadTimeFormat, {}};
+    const uint64_t ns = gst_util_uint64_scale_ceil(uint64_t(std::max<int64_t>(frame, 0)),
+                                                   uint64_t(shared_->fpsD) * GST_SECOND, uint64_t(shared_->fpsN));
+    return std::min(toMs(int64_t(ns) + GST_MSECOND - 1), toMs(lengthNs_));
+}
+
+int64_t GstPipelineDevice::lengthInFrames()
+{
+    if (!hasVideo() || shared_->fpsN <= 0)
+        throw MciError{kErrBadTimeFormat, {}};
+    return int64_t(gst_util_uint64_scale_round(uint64_t(lengthNs_), uint64_t(shared_->fpsN),
+                                               uint64_t(shared_->fpsD) * GST_SECOND));
+}
+
+int64_t GstPipelineDevice::positionInFrames()
+{
+    return std::min(timeToFrame(position()), lengthInFrames());
+}
+
+void GstPipelineDevice::step(int64_t frames)
+{
+    drainBus();
+    if (!hasVideo())
+        throw MciError{kErrUnsupportedFunction, {}};
+    const int64_t target = std::clamp<int64_t>(positionInFrames() + frames, 0, lengthInFrames());
+    const Ms time = frameToTime(target);
+    intent_ = Intent::Stopped;
+    seekPaused(toNs(time), -1);
+    parkedNs_ = toNs(time);
+    playStopNs_ = lengthNs_;
+    intent_ = Intent::Paused;
+}
+
+void GstPipelineDevice::setDisplayRect(const QRect &rect)
+{
+    if (!window_)
+        return;
+    window_->setDisplayRect(rect);
+    updateVideoTarget();
+}
+
+QRect GstPipelineDevice::displayRect() const
+{
+    return window_ ? window_->displayRect() : QRect();
+}
+
+QWidget *GstPipelineDevice::displayWindow() const
+{
+    return hasVideo() ? window_.get() : nullptr;
+}
+
+void GstPipelineDevice::updateVideoTarget()
+{
+    GstElement *capsfilter = nullptr;
+    {
+        std::lock_guard lock(shared_->mutex);
+        capsfilter = shared_->videoCaps;
+    }
+    if (!capsfilter)
+        return;
+    const QSize size = window_->targetImageSize();
+    GstCaps *caps = size.isEmpty()
+                        ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr)
+                        : gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                                              size.width(), "height", G_TYPE_INT, size.height(),
+                                              "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(capsfilter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+}
+
+} // namespace discavo::mci

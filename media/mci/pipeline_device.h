@@ -1,0 +1,109 @@
+#pragma once
+
+// The GStreamer device: every device type of the layer is one of these, differing only in
+// where its data comes from.
+//  - A source element (filesrc, cdiocddasrc, ...) whose output goes through decodebin; its
+//    audio reaches the one output stage, its video an appsink that hands frames to the
+//    device's VideoWindow on the GUI thread.
+//  - A PcmSource (libsndfile, FluidSynth) that renders float samples into an appsrc linked
+//    straight to the output stage.
+// The MCI mode comes from the user's intent (play/pause/stop) and what the pipeline reports
+// (end of stream, errors), drained from the bus on the GUI thread at every call.
+
+#include "media/mci/device.h"
+#include "media/mci/device_environment.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace discavo::mci {
+
+class VideoWindow;
+
+// A producer of interleaved float samples, driven from the appsrc streaming thread. Calls
+// are serialised by the device; they never come from two threads at once.
+class PcmSource {
+public:
+    virtual ~PcmSource() = default;
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
+    virtual int64_t lengthFrames() const = 0;
+    // Exact length in milliseconds (default: from the frame count, truncated).
+    virtual std::chrono::milliseconds length() const;
+    virtual void seekFrame(int64_t frame) = 0;
+    // Renders up to `frames` frames into `out`; returns how many it wrote (0 at the end).
+    virtual int64_t read(float *out, int64_t frames) = 0;
+};
+
+struct PipelineSource {
+    // Makes the source element (floating reference) whose output is decoded; throws MciError.
+    std::function<GstElement *()> makeElement;
+    // Or: a PCM producer fed through appsrc.
+    std::unique_ptr<PcmSource> pcm;
+};
+
+class GstPipelineDevice : public Device {
+public:
+    // Builds the pipeline and waits (environment->openTimeLimit) until it is ready; throws
+    // MciError and leaves nothing running on failure.
+    GstPipelineDevice(std::string deviceType, PipelineSource source,
+                      std::shared_ptr<const DeviceEnvironment> environment);
+    ~GstPipelineDevice() override;
+
+    std::string deviceType() const override { return type_; }
+    Mode mode() override;
+    Ms length() override;
+    Ms position() override;
+    void seek(Ms target) override;
+    void play(std::optional<Ms> from, std::optional<Ms> to) override;
+    void stop() override;
+    void pause() override;
+    void resume() override;
+
+    bool hasVideo() const override;
+    int64_t lengthInFrames() override;
+    int64_t positionInFrames() override;
+    Ms frameToTime(int64_t frame) override;
+    int64_t timeToFrame(Ms time) override;
+    void step(int64_t frames) override;
+    void setDisplayRect(const QRect &rect) override;
+    QRect displayRect() const override;
+    QWidget *displayWindow() const override;
+
+    GstElement *pipeline() const { return pipeline_; }
+
+private:
+    enum class Intent { Stopped, Playing, Paused };
+    struct Shared; // state shared with streaming threads
+
+    void build(PipelineSource &source);
+    void waitForPreroll(const char *what);
+    void drainBus();
+    void handleMessage(GstMessage *message);
+    void seekPaused(int64_t startNs, int64_t stopNs);
+    void setStateOrThrow(GstState state);
+    int64_t queryPositionNs();
+    void updateVideoTarget();
+    void assertGuiThread() const;
+    void fail();
+
+    std::string type_;
+    std::shared_ptr<const DeviceEnvironment> environment_;
+    std::shared_ptr<Shared> shared_;
+    GstElement *pipeline_ = nullptr;
+    GstBus *bus_ = nullptr;
+    std::unique_ptr<VideoWindow> window_;
+
+    Intent intent_ = Intent::Stopped;
+    int64_t lengthNs_ = 0;
+    int64_t parkedNs_ = 0;     // the place while not playing
+    int64_t playStopNs_ = 0;   // where the current play request ends
+    bool asyncDone_ = false;
+    std::optional<MciError> pendingError_;
+};
+
+} // namespace discavo::mci

@@ -1,0 +1,87 @@
+#include "media/mci/video_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace discavo::mci {
+
+VideoWindow::VideoWindow(std::function<void()> onClosed) : QWidget(nullptr), onClosed_(std::move(onClosed))
+{
+    setObjectName(QStringLiteral("VideoWindow"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowTitle(QStringLiteral("Discavo"));
+}
+
+void VideoWindow::setDisplayRect(const QRect &rect)
+{
+    displayRect_ = rect;
+    rectSet_ = true;
+    if (isVisible())
+        place();
+    update();
+}
+
+void VideoWindow::setNaturalSize(const QSize &size)
+{
+    naturalSize_ = size;
+    if (isVisible())
+        place();
+}
+
+void VideoWindow::showFrame(const QImage &frame)
+{
+    frame_ = frame;
+    update();
+}
+
+void VideoWindow::present()
+{
+    place();
+    show();
+    raise();
+}
+
+QRect VideoWindow::imageRect() const
+{
+    QSize size = displayRect_.size();
+    if (size.isEmpty())
+        size = naturalSize_.isEmpty() ? QSize(320, 240) : naturalSize_;
+    // An offset that would push the image off the window's left or top edge is dropped, so
+    // the whole image stays in view.
+    return QRect(QPoint(std::max(0, displayRect_.left()), std::max(0, displayRect_.top())), size);
+}
+
+void VideoWindow::place()
+{
+    const QRect image = imageRect();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QSize windowSize(image.right() + 1, image.bottom() + 1);
+    QPoint origin = screenRect.topLeft();
+    if (!rectSet_ || displayRect_.size().isEmpty()) {
+        // Natural size: centred on the primary screen.
+        origin += QPoint(std::max(0, (screenRect.width() - windowSize.width()) / 2),
+                         std::max(0, (screenRect.height() - windowSize.height()) / 2));
+    }
+    setGeometry(QRect(origin, windowSize));
+}
+
+void VideoWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!frame_.isNull())
+        painter.drawImage(imageRect(), frame_);
+}
+
+void VideoWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (onClosed_)
+        onClosed_();
+}
+
+} // namespace discavo::mci
