@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 namespace discavo::about {
 
@@ -52,10 +51,6 @@ void TDiscavo_About::createComponents()
     Button1->setAutoDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TDiscavo_About::Button1Click);
 
-    // The accelerator works without Alt too, as in a dialog without a text box.
-    auto *plainO = new QShortcut(QKeySequence(Qt::Key_O), this);
-    connect(plainO, &QShortcut::activated, Button1, &QPushButton::click);
-
     setFocusProxy(Button1);
 }
 
@@ -69,6 +64,13 @@ void TDiscavo_About::keyPressEvent(QKeyEvent *event)
     // Escape is not bound: only the button, Enter, O and the frame close the box.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        return;
+    }
+    // The button's accelerator works with Alt and, as in a dialog without a text box, alone.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_O && (modifiers == Qt::NoModifier || modifiers == Qt::AltModifier)) {
+        event->accept();
+        Button1->click();
         return;
     }
     QDialog::keyPressEvent(event);

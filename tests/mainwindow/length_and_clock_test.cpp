@@ -1,0 +1,84 @@
+#include "mainwindow/clock_text.h"
+#include "mainwindow/length_display.h"
+
+#include <gtest/gtest.h>
+
+namespace discavo::mainwindow {
+namespace {
+
+struct LengthCase {
+    int32_t ms;
+    const char *hours;
+    const char *minutes;
+    const char *seconds;
+};
+
+TEST(LengthTexts, SecondsRoundOnTheirOwnWithoutCarrying)
+{
+    const LengthCase cases[] = {
+        {0, "0", "0", "0"},
+        {499, "0", "0", "0"},
+        {500, "0", "0", "1"},
+        {3725400, "1", "2", "5"},
+        {3725600, "1", "2", "6"},
+        {59600, "0", "0", "60"},           // 59.6 s shows as 60, no carry into the minutes
+        {3599999, "0", "59", "60"},
+        {3600000, "1", "0", "0"},
+        {2147483647, "596", "31", "24"},   // the largest length a 32-bit value holds
+    };
+    for (const LengthCase &c : cases) {
+        const LengthTexts texts = lengthTexts(c.ms);
+        EXPECT_EQ(texts.hours, QString::fromLatin1(c.hours)) << c.ms;
+        EXPECT_EQ(texts.minutes, QString::fromLatin1(c.minutes)) << c.ms;
+        EXPECT_EQ(texts.seconds, QString::fromLatin1(c.seconds)) << c.ms;
+    }
+}
+
+struct ClockCase {
+    int hour;
+    int minute;
+    const char *expected;
+};
+
+TEST(ClockText, TwelveHourClockWithUpperCaseAmPm)
+{
+    const ClockCase cases[] = {
+        {0, 0, "2024-03-03 at 12:00 AM"},
+        {0, 59, "2024-03-03 at 12:59 AM"},
+        {11, 5, "2024-03-03 at 11:05 AM"},
+        {12, 0, "2024-03-03 at 12:00 PM"},
+        {13, 7, "2024-03-03 at 01:07 PM"},
+        {14, 5, "2024-03-03 at 02:05 PM"},
+        {23, 59, "2024-03-03 at 11:59 PM"},
+    };
+    const QLocale c(QLocale::C);
+    for (const ClockCase &k : cases) {
+        const QDateTime when(QDate(2024, 3, 3), QTime(k.hour, k.minute, 42));
+        EXPECT_EQ(clockText(when, c), QString::fromLatin1(k.expected)) << k.hour;
+    }
+}
+
+TEST(ClockText, IgnoresTheLocalesOwnAmPmTexts)
+{
+    // Chinese and German name the halves of the day otherwise (上午/下午, vormittags...).
+    for (const QLocale::Language language : {QLocale::Chinese, QLocale::German, QLocale::Korean}) {
+        const QLocale locale(language);
+        const QString text = clockText(QDateTime(QDate(2024, 12, 1), QTime(9, 30)), locale);
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" AM"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("2024-12-01 at 09"))) << text.toStdString();
+    }
+}
+
+TEST(ClockText, UsesTheLocalesTimeSeparator)
+{
+    EXPECT_EQ(timeSeparator(QLocale(QLocale::C)), QStringLiteral(":"));
+    // Finnish writes 9.30.
+    const QLocale finnish(QLocale::Finnish);
+    const QString separator = timeSeparator(finnish);
+    EXPECT_EQ(clockText(QDateTime(QDate(2024, 1, 2), QTime(21, 30)), finnish),
+              QStringLiteral("2024-01-02 at 09") + separator + QStringLiteral("30 PM"));
+    EXPECT_EQ(separator, QStringLiteral("."));
+}
+
+} // namespace
+} // namespace discavo::mainwindow

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace discavo::testing {
+
+// Runs `action` on the next modal window that appears (a modal loop blocks the test's
+// own code, so the answer has to be scheduled before the window opens). Gives up after
+// `limitMs` so a missing window fails the test instead of hanging it.
+inline void whenModalShown(std::function<void(QWidget *)> action, int limitMs = 5000)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, limitMs, action = std::move(action)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            action(modal);
+        } else if (clock->elapsed() > limitMs) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+}
+
+// Processes events until `done` holds or the limit passes; returns whether it held.
+inline bool waitUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+} // namespace discavo::testing
