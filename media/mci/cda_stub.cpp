@@ -83,20 +83,20 @@ CdaStub readCdaStub(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw MciError{kErrFileNotFound, path.toStdString()};
+        throw MciError{kErrFileNotFound, {}};
     if (!info.isFile())
-        throw MciError{kErrNotAFile, path.toStdString()};
+        throw MciError{kErrNotAFile, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw MciError{kErrFileRead, path.toStdString()};
+        throw MciError{kErrFileRead, {}};
     // One byte more than a stub, so an oversized file is told apart without reading it all.
     const QByteArray data = file.read(kCdaStubSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw MciError{kErrFileRead, path.toStdString()};
+        throw MciError{kErrFileRead, {}};
     const auto parsed = parseCdaStub(std::as_bytes(std::span(data.constData(), static_cast<std::size_t>(data.size()))));
     if (const auto *stub = std::get_if<CdaStub>(&parsed))
         return *stub;
-    throw MciError{kErrInvalidFile, path.toStdString()};
+    throw MciError{kErrInvalidFile, {}};
 }
 
 } // namespace discavo::mci

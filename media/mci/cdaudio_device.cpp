@@ -1,0 +1,24 @@
+#include "media/mci/cdaudio_device.h"
+
+#include "media/mci/cd_disc.h"
+#include "media/mci/cda_stub.h"
+#include "media/mci/gst_support.h"
+#include "media/mci/pipeline_device.h"
+
+namespace discavo::mci {
+
+std::unique_ptr<Device> openCdAudioDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment)
+{
+    const CdaStub stub = readCdaStub(path);
+    const CdTrackLocation location = locateCdTrack(environment->cdDrive, stub.track);
+    PipelineSource source;
+    // In its default mode the source streams one track and counts time from the track's start.
+    source.makeElement = [location] {
+        GstElement *src = gst::makeElement("cdiocddasrc");
+        g_object_set(src, "device", location.drive.c_str(), "track", guint(location.audioIndex), nullptr);
+        return src;
+    };
+    return std::make_unique<GstPipelineDevice>("cdaudio", std::move(source), environment);
+}
+
+} // namespace discavo::mci
