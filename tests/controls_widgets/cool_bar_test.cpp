@@ -5,11 +5,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-// Readable rectangles in failure messages.
-void PrintTo(const QRect &rect, std::ostream *os)
-{
-    *os << "(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height() << ")";
-}
+#include "rect_printer.h"
 
 namespace discavo::controls {
 namespace {
