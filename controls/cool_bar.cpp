@@ -173,8 +173,10 @@ void CoolBar::mouseMoveEvent(QMouseEvent *event)
 
 void CoolBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_dragged)
+    if (event->button() != Qt::LeftButton || !m_dragged) {
+        QWidget::mouseReleaseEvent(event);
         return;
+    }
     m_dragged = nullptr;
     unsetCursor();
 }

@@ -5,6 +5,7 @@
 #include <QSizeGrip>
 #include <qdrawutil.h>
 #include <stdexcept>
+#include <string>
 
 namespace discavo::controls {
 
