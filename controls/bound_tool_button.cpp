@@ -31,13 +31,31 @@ void BoundToolButton::mousePressEvent(QMouseEvent *event)
     }
     event->accept();
     setDown(true);
+    activate();
+    // The handler may have run a modal loop that swallowed the release.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        setDown(false);
+}
+
+void BoundToolButton::activate()
+{
+    if (!m_item)
+        return;
     // The item may have been disabled since the button copied it; the item decides.
     m_item->trigger();
     if (m_item && m_item->menu())
         Q_EMIT dropDownRequested();
-    // The handler may have run a modal loop that swallowed the release.
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
-        setDown(false);
+}
+
+bool BoundToolButton::event(QEvent *event)
+{
+    // The caption's accelerator acts like a press, not like an animated click.
+    if (event->type() == QEvent::Shortcut) {
+        if (isEnabled())
+            activate();
+        return true;
+    }
+    return QToolButton::event(event);
 }
 
 void BoundToolButton::mouseReleaseEvent(QMouseEvent *event)

@@ -18,6 +18,10 @@ public:
     BoundToolButton(QAction *item, int imageIndex, const QIcon &image, QWidget *parent);
 
     QAction *item() const { return m_item; }
+
+    // What a press does: runs the item's click if the item is enabled, then asks for
+    // its subitems to be dropped down when it has any.
+    void activate();
     int imageIndex() const { return m_imageIndex; }
 
 Q_SIGNALS:
@@ -27,6 +31,7 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QPointer<QAction> m_item;

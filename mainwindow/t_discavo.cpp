@@ -74,6 +74,7 @@ void TDiscavo::bindHandlers()
     bindClick(Control_exit, this, &TDiscavo::Control_exitClick);
     bindClick(About, this, &TDiscavo::AboutClick);
     connect(Timer1, &QTimer::timeout, this, [this] { controls::runGuarded([this] { Timer1Timer(); }); });
+    bindCommandControls();
 }
 
 void TDiscavo::FormCreate()

@@ -115,6 +115,9 @@ private:
     void createStatusBar();
     void createNonVisual();
     void bindHandlers();
+    void bindCommandControls();
+    void dropControlMenu();
+    QPoint controlMenuPosition(const QSize &menuSize) const;
     controls::BoundToolButton *addBoundButton(controls::ToolBar *bar, QAction *item, int imageIndex,
                                               const char *name, int width, int height);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QString &hint,

@@ -4,6 +4,7 @@
 
 #include "support/modal_helpers.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 

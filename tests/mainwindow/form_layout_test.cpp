@@ -76,6 +76,7 @@ TEST_F(MainWindowTest, GaugeIsHiddenAtZeroWithYellowBarOnBlue)
 
 TEST_F(MainWindowTest, BarsCoverTopAndBottomRows)
 {
+    window->show();
     EXPECT_EQ(window->CoolBar1->geometry(), QRect(0, 0, 420, 52));
     EXPECT_EQ(window->ToolBar1->geometry(), QRect(9, 0, 403, 22));
     EXPECT_EQ(window->ToolBar2->geometry(), QRect(9, 24, 403, 24));
