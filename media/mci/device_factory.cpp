@@ -2,11 +2,11 @@
 
 #include "media/mci/cdaudio_device.h"
 #include "media/mci/error_table.h"
+#include "media/mci/file_name.h"
 #include "media/mci/general_device.h"
 #include "media/mci/sequencer_device.h"
 #include "media/mci/wave_device.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -62,8 +62,8 @@ std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<co
     const std::string type = deviceTypeForPath(path);
     if (type == "cdaudio")
         return openCdAudioDevice(path, environment);
-    // QFile::encodeName gives back the exact bytes of a name that was not valid UTF-8.
-    const QByteArray encoded = QFile::encodeName(path);
+    // The exact bytes of the name, also for names that are not valid UTF-8.
+    const QByteArray encoded = encodeFileName(path);
     checkFile(encoded);
     if (type == "waveaudio")
         return openWaveDevice(encoded, environment);

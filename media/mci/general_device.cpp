@@ -1,6 +1,7 @@
 #include "media/mci/general_device.h"
 
 #include "media/mci/gst_support.h"
+#include "media/mci/mpeg_length.h"
 #include "media/mci/pipeline_device.h"
 
 namespace discavo::mci {
@@ -14,6 +15,8 @@ std::unique_ptr<Device> openGeneralDevice(const QByteArray &encodedPath, const s
         g_object_set(src, "location", encodedPath.constData(), nullptr);
         return src;
     };
+    if (deviceType == "mpegvideo")
+        source.knownLength = programStreamLength(encodedPath);
     return std::make_unique<GstPipelineDevice>(deviceType, std::move(source), environment);
 }
 

@@ -37,16 +37,16 @@ int64_t toNs(milliseconds ms) { return ms.count() * GST_MSECOND; }
 milliseconds toMs(int64_t ns) { return milliseconds(ns / GST_MSECOND); }
 
 // A decoded frame owned by a QImage: the mapping and the sample live as long as the image.
+// The mapping holds its own reference to the buffer, so the sample (which appsink reuses)
+// is released at once.
 struct MappedFrame {
     GstVideoFrame frame;
-    GstSample *sample;
 };
 
 void releaseMappedFrame(void *info)
 {
     auto *mapped = static_cast<MappedFrame *>(info);
     gst_video_frame_unmap(&mapped->frame);
-    gst_sample_unref(mapped->sample);
     delete mapped;
 }
 
@@ -60,9 +60,9 @@ QImage imageFromSample(GstSample *sample)
         return {};
     }
     auto *mapped = new MappedFrame{};
-    mapped->sample = sample;
-    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
-        gst_sample_unref(sample);
+    const bool ok = gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ);
+    gst_sample_unref(sample);
+    if (!ok) {
         delete mapped;
         return {};
     }
@@ -294,6 +294,8 @@ GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource sour
             if (!gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) || duration < 0)
                 throw MciError{kErrEndlessStream, {}};
             lengthNs_ = duration;
+            if (source.knownLength && source.knownLength->count() > lengthNs_)
+                lengthNs_ = source.knownLength->count();
         }
     } catch (...) {
         fail();
@@ -491,7 +493,7 @@ void GstPipelineDevice::seekPaused(int64_t startNs, int64_t stopNs)
             : -1);
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek(pipeline_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs,
-                          stopNs >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, stopNs >= 0 ? stopNs : -1))
+                          GST_SEEK_TYPE_SET, stopNs >= 0 ? stopNs : -1)) // -1 also clears an earlier end
         throw MciError{kErrOutOfRange, {}};
     const auto deadline = steady_clock::now() + environment_->openTimeLimit;
     while (!asyncDone_ && !pendingError_) {

@@ -44,6 +44,9 @@ struct PipelineSource {
     std::function<GstElement *()> makeElement;
     // Or: a PCM producer fed through appsrc.
     std::unique_ptr<PcmSource> pcm;
+    // A length measured by the caller, used when the demuxer reports less (MPEG program
+    // streams, whose demuxer estimates the length from the clock references).
+    std::optional<std::chrono::nanoseconds> knownLength;
 };
 
 class GstPipelineDevice : public Device {

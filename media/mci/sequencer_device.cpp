@@ -4,11 +4,11 @@
 #include "media/mci/midi_file.h"
 #include "media/mci/pipeline_device.h"
 
-#include <QFile>
 
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -177,15 +177,34 @@ private:
     size_t next_ = 0;
 };
 
+QByteArray readWholeFile(const QByteArray &encodedPath)
+{
+    std::FILE *f = std::fopen(encodedPath.constData(), "rb");
+    if (!f)
+        throw MciError{kErrFileRead, {}};
+    QByteArray bytes;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        bytes.append(buffer, qsizetype(got));
+        if (bytes.size() > 64 * 1024 * 1024) {
+            std::fclose(f);
+            throw MciError{kErrInvalidFile, {}}; // far beyond any MIDI file
+        }
+    }
+    const bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed)
+        throw MciError{kErrFileRead, {}};
+    return bytes;
+}
+
 } // namespace
 
 std::unique_ptr<Device> openSequencerDevice(const QByteArray &encodedPath,
                                             const std::shared_ptr<const DeviceEnvironment> &environment)
 {
-    QFile file(QFile::decodeName(encodedPath));
-    if (!file.open(QIODevice::ReadOnly))
-        throw MciError{kErrFileRead, {}};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readWholeFile(encodedPath);
     midi::Song song = midi::parse(midi::unwrapRmid(bytes));
     if (song.lengthUs <= 0)
         throw MciError{kErrDamagedFile, {}};

@@ -1,0 +1,79 @@
+#include "media/mci/file_name.h"
+
+namespace discavo::mci {
+
+namespace {
+
+// Length of the valid UTF-8 sequence starting at p (at most n bytes), or 0 when invalid.
+int validSequence(const unsigned char *p, qsizetype n)
+{
+    const unsigned char c = p[0];
+    int length = 0;
+    uint32_t min = 0;
+    uint32_t value = 0;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2, min = 0x80, value = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3, min = 0x800, value = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4, min = 0x10000, value = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (n < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+QString decodeFileName(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const int length = validSequence(p + i, n - i);
+        if (length == 0) {
+            out.append(QChar(char16_t(0xDC00 + p[i])));
+            ++i;
+        } else {
+            out.append(QString::fromUtf8(reinterpret_cast<const char *>(p + i), length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+QByteArray encodeFileName(const QString &name)
+{
+    QByteArray out;
+    out.reserve(name.size() * 3);
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = name.at(i).unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(name.at(i - 1).unicode()))) {
+            out.append(char(u - 0xDC00)); // an escaped byte
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(name.at(i + 1).unicode())) {
+            out.append(QStringView(name).mid(i, 2).toUtf8());
+            ++i;
+            continue;
+        }
+        out.append(QStringView(name).mid(i, 1).toUtf8());
+    }
+    return out;
+}
+
+} // namespace discavo::mci

@@ -1,0 +1,116 @@
+#include "media/mci/device.h"
+#include "media/mci/device_factory.h"
+#include "media/mci/error_table.h"
+#include "media_fixtures.h"
+#include "media_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace discavo::media::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Format {
+    const char *name;
+    QString Library::*file;
+    const char *deviceType;
+    int64_t expectedMs;   // -1: from libsndfile's frame count
+    int64_t toleranceMs;  // encoders pad compressed streams
+};
+
+int64_t exactWavMs(const QString &path, int rate)
+{
+    return sndfileFrames(path) * 1000 / rate;
+}
+
+class Formats : public ::testing::TestWithParam<Format> {};
+
+TEST_P(Formats, LengthIsExactAndSeeksLandWhereAsked)
+{
+    const Format &f = GetParam();
+    const QString path = library().*f.file;
+    auto device = mci::openDevice(path, testEnvironment());
+    EXPECT_EQ(device->deviceType(), f.deviceType);
+    EXPECT_EQ(device->mode(), mci::Mode::Stopped);
+    int64_t expected = f.expectedMs;
+    if (expected < 0) {
+        const Library &lib = library();
+        const int rate = path == lib.wavPcm16 || path == lib.wavExtensible24 ? 44100
+                         : path == lib.wavPcm8                              ? 11025
+                         : path == lib.wavFloat                             ? 48000
+                         : path == lib.wavUlaw || path == lib.wavAlaw       ? 8000
+                                                                            : 22050;
+        expected = exactWavMs(path, rate);
+    }
+    EXPECT_NEAR(device->length().count(), expected, f.toleranceMs);
+    device->seek(milliseconds(777));
+    EXPECT_EQ(device->position(), milliseconds(777));
+    EXPECT_EQ(device->mode(), mci::Mode::Stopped);
+    device->play(std::nullopt, std::nullopt);
+    EXPECT_EQ(device->mode(), mci::Mode::Playing);
+    EXPECT_GE(device->position(), milliseconds(770));
+    device->stop();
+    EXPECT_EQ(device->mode(), mci::Mode::Stopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, Formats,
+    ::testing::Values(Format{"pcm16", &Library::wavPcm16, "waveaudio", -1, 0},
+                      Format{"pcm8", &Library::wavPcm8, "waveaudio", -1, 0},
+                      Format{"ima_adpcm", &Library::wavIma, "waveaudio", -1, 0},
+                      Format{"ms_adpcm", &Library::wavMs, "waveaudio", -1, 0},
+                      Format{"float", &Library::wavFloat, "waveaudio", 1000, 0},
+                      Format{"ulaw", &Library::wavUlaw, "waveaudio", 1000, 0},
+                      Format{"alaw", &Library::wavAlaw, "waveaudio", 1000, 0},
+                      Format{"extensible24", &Library::wavExtensible24, "waveaudio", 1000, 0},
+                      // Regression: an odd-sized 8-bit data chunk used to play as silence.
+                      Format{"odd_chunk", &Library::wavOddChunk, "waveaudio", 1000, 0},
+                      Format{"midi_type0", &Library::midType0, "sequencer", 2400, 0},
+                      // Regression: tempo changes outside the notes' track used to be mistimed.
+                      Format{"midi_type1_tempo", &Library::midType1, "sequencer", 3000, 0},
+                      Format{"rmi_list_first", &Library::rmi, "sequencer", 2400, 0},
+                      Format{"avi", &Library::avi, "avivideo", 2000, 0},
+                      Format{"mpeg1", &Library::mpg, "mpegvideo", 2000, 80},
+                      Format{"vcd_dat", &Library::dat, "mpegvideo", 2000, 80},
+                      Format{"mp3", &Library::mp3, "mpegvideo", 2000, 80},
+                      Format{"ogg", &Library::ogg, "general", 2000, 5}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DeviceFactory, DeviceTypeFollowsTheExtensionIgnoringCase)
+{
+    const std::vector<std::pair<const char *, const char *>> cases{
+        {"a.WAV", "waveaudio"}, {"a.Mid", "sequencer"}, {"a.rmi", "sequencer"}, {"a.CDA", "cdaudio"},
+        {"a.avi", "avivideo"},  {"a.DAT", "mpegvideo"}, {"a.mpeg", "mpegvideo"}, {"a.mp3", "mpegvideo"},
+        {"a.m1v", "mpegvideo"}, {"a.ogg", "general"},   {"noextension", "general"},
+    };
+    for (const auto &[path, type] : cases)
+        EXPECT_EQ(mci::deviceTypeForPath(QString::fromUtf8(path)), type) << path;
+}
+
+TEST(SequencerDevice, SeekRestoresTheProgramAndPlaysOn)
+{
+    auto device = mci::openDevice(library().midType1, testEnvironment());
+    device->seek(milliseconds(2100)); // after the tempo change
+    EXPECT_EQ(device->position(), milliseconds(2100));
+    device->play(std::nullopt, milliseconds(2400));
+    ASSERT_TRUE(waitUntil([&] { return device->mode() != mci::Mode::Playing; }));
+    EXPECT_EQ(device->position(), milliseconds(2400));
+}
+
+TEST(VideoCdDevice, DamagedSectorsStillPlay)
+{
+    QByteArray bytes = readBytes(library().dat);
+    for (qsizetype at = 44 + 2352 * 20; at < bytes.size() - 2352; at += 2352 * 25)
+        bytes.replace(at + 24, 400, QByteArray(400, '\x5A')); // scribble over payloads
+    const QString path = library().dir + QStringLiteral("/damaged.dat");
+    writeBytes(path, bytes);
+    auto device = mci::openDevice(path, testEnvironment());
+    EXPECT_NEAR(device->length().count(), 2000, 120);
+    device->play(milliseconds(1500), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return device->mode() != mci::Mode::Playing; }));
+    EXPECT_EQ(device->position(), device->length());
+}
+
+} // namespace
+} // namespace discavo::media::test

@@ -1,0 +1,305 @@
+#include "media_fixtures.h"
+
+#include <gst/gst.h>
+#include <sndfile.h>
+
+#include <QFile>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace discavo::media::test {
+
+namespace {
+
+void put32(QByteArray &out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+void put16(QByteArray &out, uint16_t v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char(v >> 8));
+}
+void putBe32(QByteArray &out, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+QByteArray chunk(const char *id, const QByteArray &body)
+{
+    QByteArray out(id, 4);
+    put32(out, uint32_t(body.size()));
+    out.append(body);
+    if (body.size() & 1)
+        out.append('\0');
+    return out;
+}
+
+} // namespace
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write fixture");
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read fixture");
+    return f.readAll();
+}
+
+void writeSndfileWav(const QString &path, int format, int rate, int channels, int64_t frames)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        throw std::runtime_error(sf_strerror(nullptr));
+    std::vector<float> samples(size_t(frames * channels));
+    for (int64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i * channels + c)] = float(0.5 * std::sin(2 * M_PI * 440.0 * double(i) / rate));
+    sf_writef_float(file, samples.data(), frames);
+    sf_close(file);
+}
+
+int64_t sndfileFrames(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return -1;
+    sf_close(file);
+    return info.frames;
+}
+
+void writeOddChunkWav(const QString &path, int rate, int frames)
+{
+    QByteArray fmt;
+    put16(fmt, 1);          // PCM
+    put16(fmt, 1);          // mono
+    put32(fmt, uint32_t(rate));
+    put32(fmt, uint32_t(rate)); // bytes per second
+    put16(fmt, 1);          // block align
+    put16(fmt, 8);          // bits
+    QByteArray fact;
+    put32(fact, uint32_t(frames));
+    QByteArray data;
+    for (int i = 0; i < frames; ++i)
+        data.append(char(128 + int(100 * std::sin(2 * M_PI * 440.0 * i / rate))));
+    QByteArray body("WAVE");
+    body += chunk("fact", fact) + chunk("fmt ", fmt) + chunk("data", data) + chunk("LIST", QByteArray("INFOISFT\x05\0\0\0test\0\0", 18));
+    QByteArray riff("RIFF");
+    put32(riff, uint32_t(body.size()));
+    writeBytes(path, riff + body);
+}
+
+QByteArray midiTrack(const std::vector<uint8_t> &events)
+{
+    QByteArray body(reinterpret_cast<const char *>(events.data()), qsizetype(events.size()));
+    body.append("\x00\xFF\x2F\x00", 4);
+    QByteArray out("MTrk");
+    putBe32(out, uint32_t(body.size()));
+    return out + body;
+}
+
+QByteArray midiFile(int format, int ppq, const std::vector<QByteArray> &tracks)
+{
+    QByteArray out("MThd");
+    putBe32(out, 6);
+    out.append(char(0)).append(char(format));
+    out.append(char(tracks.size() >> 8)).append(char(tracks.size() & 0xFF));
+    out.append(char(ppq >> 8)).append(char(ppq & 0xFF));
+    for (const QByteArray &t : tracks)
+        out += t;
+    return out;
+}
+
+QByteArray rmidWrap(const QByteArray &smf)
+{
+    QByteArray body("RMID");
+    body += chunk("LIST", QByteArray("INFOICOP\x03\0\0\0me\0\0", 16)) + chunk("data", smf);
+    QByteArray riff("RIFF");
+    put32(riff, uint32_t(body.size()));
+    return riff + body;
+}
+
+QByteArray midiType0Song()
+{
+    // ppq 96; tempo 600000 us/qn; four quarter notes with running status; a SysEx (GM on).
+    return midiFile(0, 96, {midiTrack({0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0, // tempo 600000
+                                       0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,
+                                       0x00, 0xC0, 0x00,                         // piano
+                                       0x00, 0x90, 60, 100, 0x60, 60, 0,         // running status
+                                       0x00, 62, 100, 0x60, 62, 0,
+                                       0x00, 64, 100, 0x60, 64, 0,
+                                       0x00, 65, 100, 0x60, 65, 0})});
+}
+
+QByteArray midiType1TempoSong()
+{
+    const QByteArray conductor = midiTrack({0x00, 0xFF, 0x03, 0x01, 'c'});
+    std::vector<uint8_t> notes{0x00, 0xC1, 40};
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t key = uint8_t(60 + i);
+        notes.insert(notes.end(), {0x00, 0x91, key, 90, 0x83, 0x60, 0x81, key, 0}); // 480 ticks
+    }
+    // Tempo changes in a third track: 120 bpm at 0, 240 bpm at tick 1920 (after 4 quarters).
+    const QByteArray tempo = midiTrack({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+                                        0x8F, 0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});
+    return midiFile(1, 480, {conductor, midiTrack(notes), tempo});
+}
+
+void writeEncoded(const QString &path, const QString &kind)
+{
+    gst_init(nullptr, nullptr);
+    const char *description = nullptr;
+    if (kind == u"avi")
+        description = "videotestsrc num-buffers=50 ! video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! "
+                      "avimux name=mux ! filesink name=out audiotestsrc samplesperbuffer=4410 num-buffers=20 ! "
+                      "audio/x-raw,rate=44100,channels=1,format=S16LE ! mux.";
+    else if (kind == u"mpg")
+        description = "videotestsrc num-buffers=50 ! video/x-raw,width=352,height=240,framerate=25/1 ! videoconvert ! "
+                      "mpeg2enc format=0 ! mpegvideoparse ! mpegpsmux name=mux ! filesink name=out "
+                      "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audioconvert ! audioresample ! "
+                      "avenc_mp2 ! mpegaudioparse ! mux.";
+    else if (kind == u"mp3")
+        description = "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+                      "audioconvert ! lamemp3enc ! xingmux ! filesink name=out";
+    else if (kind == u"ogg")
+        description = "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+                      "audioconvert ! vorbisenc ! oggmux ! filesink name=out";
+    else
+        throw std::runtime_error("unknown fixture kind");
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch(description, &error); // fixed strings only
+    if (!pipeline)
+        throw std::runtime_error(error ? error->message : "parse failed");
+    GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
+    gst_object_unref(out);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    GstMessage *message = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    if (!ok)
+        throw std::runtime_error("fixture encoding failed");
+}
+
+void writeCdxa(const QString &path, const QByteArray &programStream)
+{
+    constexpr int kPayload = 2324; // Mode 2 Form 2 user data
+    QByteArray data;
+    for (qsizetype at = 0; at < programStream.size(); at += kPayload) {
+        QByteArray sector;
+        sector.append('\0').append(QByteArray(10, '\xFF')).append('\0'); // sync
+        sector.append(QByteArray("\x00\x02\x00\x02", 4));                 // address, mode 2
+        sector.append(QByteArray("\x01\x01\x62\x00\x01\x01\x62\x00", 8)); // subheader, twice
+        QByteArray payload = programStream.mid(at, kPayload);
+        payload.append(QByteArray(kPayload - payload.size(), '\0'));
+        sector.append(payload).append(QByteArray(4, '\0')); // EDC
+        data.append(sector);
+    }
+    QByteArray body("CDXA");
+    body += chunk("fmt ", QByteArray(16, '\0')) + chunk("data", data);
+    QByteArray riff("RIFF");
+    put32(riff, uint32_t(body.size()));
+    writeBytes(path, riff + body);
+}
+
+} // namespace discavo::media::test
+
+#include "media/mci/file_name.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace discavo::media::test {
+
+const Library &library()
+{
+    static QTemporaryDir temp;
+    static const Library lib = [] {
+        Library l;
+        l.dir = temp.path();
+        auto at = [&](const char *name) { return l.dir + QLatin1Char('/') + QLatin1String(name); };
+        l.wavPcm16 = at("pcm16.wav");
+        writeSndfileWav(l.wavPcm16, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100 + 22050); // 1.5 s
+        l.wavPcm8 = at("pcm8.WAV");
+        writeSndfileWav(l.wavPcm8, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, 11025 + 1234);
+        l.wavIma = at("ima.wav");
+        writeSndfileWav(l.wavIma, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1, 22050 + 777);
+        l.wavMs = at("msadpcm.wav");
+        writeSndfileWav(l.wavMs, SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 2, 22050 + 333);
+        l.wavFloat = at("float.wav");
+        writeSndfileWav(l.wavFloat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 48000);
+        l.wavUlaw = at("ulaw.wav");
+        writeSndfileWav(l.wavUlaw, SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 8000 + 4);
+        l.wavAlaw = at("alaw.wav");
+        writeSndfileWav(l.wavAlaw, SF_FORMAT_WAV | SF_FORMAT_ALAW, 8000, 1, 8000 + 4);
+        l.wavExtensible24 = at("ext24.wav");
+        writeSndfileWav(l.wavExtensible24, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 44100, 2, 44100);
+        l.wavOddChunk = at("odd.wav");
+        writeOddChunkWav(l.wavOddChunk, 11025, 11025); // odd data size: 11025 bytes, 1000 ms
+        l.midType0 = at("type0.mid");
+        writeBytes(l.midType0, midiType0Song());
+        l.midType1 = at("type1.MID");
+        writeBytes(l.midType1, midiType1TempoSong());
+        l.rmi = at("song.rmi");
+        writeBytes(l.rmi, rmidWrap(midiType0Song()));
+        l.avi = at("clip.avi");
+        writeEncoded(l.avi, QStringLiteral("avi"));
+        l.mpg = at("clip.mpg");
+        writeEncoded(l.mpg, QStringLiteral("mpg"));
+        l.dat = at("AVSEQ01.DAT");
+        writeCdxa(l.dat, readBytes(l.mpg));
+        l.mp3 = at("tone.mp3");
+        writeEncoded(l.mp3, QStringLiteral("mp3"));
+        l.ogg = at("tone.ogg");
+        writeEncoded(l.ogg, QStringLiteral("ogg"));
+        l.mp3NamedWav = at("really-mp3.wav");
+        writeBytes(l.mp3NamedWav, readBytes(l.mp3));
+        l.junkAvi = at("junk.avi");
+        writeBytes(l.junkAvi, QByteArray(4096, 'x'));
+        l.emptyWav = at("empty.wav");
+        writeBytes(l.emptyWav, QByteArray());
+        l.cutMid = at("cut.mid");
+        writeBytes(l.cutMid, midiType0Song().left(30));
+        l.fifoWav = at("fifo.wav");
+        ::mkfifo(QFile::encodeName(l.fifoWav).constData(), 0600);
+        l.oddNames[0] = at("it's a \"quoted\" name !.wav");
+        l.oddNames[1] = at("中文 文件名.mid");
+        const QByteArray badBytes = QFile::encodeName(l.dir) + "/bad\xff\xfe name.wav";
+        l.oddNames[2] = mci::decodeFileName(badBytes);
+        writeBytes(l.oddNames[0], readBytes(l.wavPcm8));
+        writeBytes(l.oddNames[1], midiType0Song());
+        FILE *f = std::fopen(badBytes.constData(), "wb");
+        const QByteArray wav = readBytes(l.wavPcm8);
+        std::fwrite(wav.constData(), 1, size_t(wav.size()), f);
+        std::fclose(f);
+        // QTemporaryDir cannot name this file to remove it; the bytes can.
+        static const QByteArray badName = badBytes;
+        std::atexit([] { ::unlink(badName.constData()); });
+        return l;
+    }();
+    return lib;
+}
+
+} // namespace discavo::media::test

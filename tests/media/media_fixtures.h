@@ -1,0 +1,55 @@
+#pragma once
+
+// Small media files made by the tests: WAV through libsndfile or by hand, MIDI and RMI bytes
+// by hand, AVI / MPEG-1 / MP3 / Ogg through GStreamer encoders, a CDXA .DAT by a tiny writer.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace discavo::media::test {
+
+// A WAV of `frames` frames of a 440 Hz sine in libsndfile's `format` (SF_FORMAT_WAV | ...).
+void writeSndfileWav(const QString &path, int format, int rate, int channels, int64_t frames);
+// The frame count libsndfile reads back from a file.
+int64_t sndfileFrames(const QString &path);
+// An 8-bit mono WAV at `rate` with `frames` samples, an odd-sized data chunk followed by its
+// pad byte and a LIST chunk, and a "fact" chunk before "fmt " (unusual chunk order).
+void writeOddChunkWav(const QString &path, int rate, int frames);
+
+// MIDI helpers: a track from raw event bytes (delta times included) with an end-of-track.
+QByteArray midiTrack(const std::vector<uint8_t> &events);
+QByteArray midiFile(int format, int ppq, const std::vector<QByteArray> &tracks);
+// An RMID wrapper with a LIST chunk before "data".
+QByteArray rmidWrap(const QByteArray &smf);
+// The two test songs: type 0 of 4 quarter notes at 600000 us/qn (2400 ms), and type 1 whose
+// tempo changes sit in a third track: 4 quarters at 120 bpm then 4 at 240 bpm (3000 ms).
+QByteArray midiType0Song();
+QByteArray midiType1TempoSong();
+
+// Encodes with GStreamer; `kind` is "avi", "mpg", "mp3" or "ogg". About 2 s long.
+void writeEncoded(const QString &path, const QString &kind);
+// Wraps MPEG program stream bytes into a Video CD RIFF "CDXA" file of raw 2352-byte sectors.
+void writeCdxa(const QString &path, const QByteArray &programStream);
+
+void writeBytes(const QString &path, const QByteArray &bytes);
+QByteArray readBytes(const QString &path);
+
+} // namespace discavo::media::test
+
+namespace discavo::media::test {
+
+// Every test file, made once per test program in a temporary folder.
+struct Library {
+    QString dir;
+    QString wavPcm16, wavPcm8, wavIma, wavMs, wavOddChunk, wavFloat, wavUlaw, wavAlaw, wavExtensible24;
+    QString midType0, midType1, rmi;
+    QString avi, mpg, dat, mp3, ogg;
+    QString mp3NamedWav, junkAvi, emptyWav, cutMid, fifoWav;
+    QString oddNames[3]; // spaces/quotes/"!", Chinese, not valid UTF-8 (surrogate-escaped)
+};
+const Library &library();
+
+} // namespace discavo::media::test
