@@ -19,6 +19,11 @@ struct Format {
     int64_t toleranceMs;  // encoders pad compressed streams
 };
 
+void PrintTo(const Format &format, std::ostream *out)
+{
+    *out << format.name;
+}
+
 int64_t exactWavMs(const QString &path, int rate)
 {
     return sndfileFrames(path) * 1000 / rate;

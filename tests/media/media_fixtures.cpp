@@ -226,6 +226,7 @@ void writeCdxa(const QString &path, const QByteArray &programStream)
 #include "media/mci/file_name.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -233,71 +234,93 @@ void writeCdxa(const QString &path, const QByteArray &programStream)
 
 namespace discavo::media::test {
 
+namespace {
+
+// The file names inside `dir`.
+Library names(const QString &dir)
+{
+    Library l;
+    l.dir = dir;
+    auto at = [&](const char *name) { return dir + QLatin1Char('/') + QString::fromUtf8(name); };
+    l.wavPcm16 = at("pcm16.wav");
+    l.wavPcm8 = at("pcm8.WAV");
+    l.wavIma = at("ima.wav");
+    l.wavMs = at("msadpcm.wav");
+    l.wavFloat = at("float.wav");
+    l.wavUlaw = at("ulaw.wav");
+    l.wavAlaw = at("alaw.wav");
+    l.wavExtensible24 = at("ext24.wav");
+    l.wavOddChunk = at("odd.wav");
+    l.midType0 = at("type0.mid");
+    l.midType1 = at("type1.MID");
+    l.rmi = at("song.rmi");
+    l.avi = at("clip.avi");
+    l.mpg = at("clip.mpg");
+    l.dat = at("AVSEQ01.DAT");
+    l.mp3 = at("tone.mp3");
+    l.ogg = at("tone.ogg");
+    l.mp3NamedWav = at("really-mp3.wav");
+    l.junkAvi = at("junk.avi");
+    l.emptyWav = at("empty.wav");
+    l.cutMid = at("cut.mid");
+    l.fifoWav = at("fifo.wav");
+    l.oddNames[0] = at("it's a \"quoted\" name !.wav");
+    l.oddNames[1] = at("中文 文件名.mid");
+    l.oddNames[2] = mci::decodeFileName(QFile::encodeName(dir) + "/bad\xff\xfe name.wav");
+    return l;
+}
+
+void make(const Library &l)
+{
+    writeSndfileWav(l.wavPcm16, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100 + 22050); // 1.5 s
+    writeSndfileWav(l.wavPcm8, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, 11025 + 1234);
+    writeSndfileWav(l.wavIma, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1, 22050 + 777);
+    writeSndfileWav(l.wavMs, SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 2, 22050 + 333);
+    writeSndfileWav(l.wavFloat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 48000);
+    writeSndfileWav(l.wavUlaw, SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 8000 + 4);
+    writeSndfileWav(l.wavAlaw, SF_FORMAT_WAV | SF_FORMAT_ALAW, 8000, 1, 8000 + 4);
+    writeSndfileWav(l.wavExtensible24, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 44100, 2, 44100);
+    writeOddChunkWav(l.wavOddChunk, 11025, 11025); // odd data size: 11025 bytes, 1000 ms
+    writeBytes(l.midType0, midiType0Song());
+    writeBytes(l.midType1, midiType1TempoSong());
+    writeBytes(l.rmi, rmidWrap(midiType0Song()));
+    writeEncoded(l.avi, QStringLiteral("avi"));
+    writeEncoded(l.mpg, QStringLiteral("mpg"));
+    writeCdxa(l.dat, readBytes(l.mpg));
+    writeEncoded(l.mp3, QStringLiteral("mp3"));
+    writeEncoded(l.ogg, QStringLiteral("ogg"));
+    writeBytes(l.mp3NamedWav, readBytes(l.mp3));
+    writeBytes(l.junkAvi, QByteArray(4096, 'x'));
+    writeBytes(l.emptyWav, QByteArray());
+    writeBytes(l.cutMid, midiType0Song().left(30));
+    ::mkfifo(QFile::encodeName(l.fifoWav).constData(), 0600);
+    writeBytes(l.oddNames[0], readBytes(l.wavPcm8));
+    writeBytes(l.oddNames[1], midiType0Song());
+    const QByteArray wav = readBytes(l.wavPcm8);
+    std::FILE *f = std::fopen(mci::encodeFileName(l.oddNames[2]).constData(), "wb"); // not UTF-8
+    std::fwrite(wav.constData(), 1, size_t(wav.size()), f);
+    std::fclose(f);
+}
+
+} // namespace
+
+// Made once for all test processes of this user (ctest runs each test in its own process):
+// built in a private folder, then renamed into place, so parallel runs never see half a set.
 const Library &library()
 {
-    static QTemporaryDir temp;
     static const Library lib = [] {
-        Library l;
-        l.dir = temp.path();
-        auto at = [&](const char *name) { return l.dir + QLatin1Char('/') + QLatin1String(name); };
-        l.wavPcm16 = at("pcm16.wav");
-        writeSndfileWav(l.wavPcm16, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100 + 22050); // 1.5 s
-        l.wavPcm8 = at("pcm8.WAV");
-        writeSndfileWav(l.wavPcm8, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, 11025 + 1234);
-        l.wavIma = at("ima.wav");
-        writeSndfileWav(l.wavIma, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1, 22050 + 777);
-        l.wavMs = at("msadpcm.wav");
-        writeSndfileWav(l.wavMs, SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 2, 22050 + 333);
-        l.wavFloat = at("float.wav");
-        writeSndfileWav(l.wavFloat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 48000);
-        l.wavUlaw = at("ulaw.wav");
-        writeSndfileWav(l.wavUlaw, SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 8000 + 4);
-        l.wavAlaw = at("alaw.wav");
-        writeSndfileWav(l.wavAlaw, SF_FORMAT_WAV | SF_FORMAT_ALAW, 8000, 1, 8000 + 4);
-        l.wavExtensible24 = at("ext24.wav");
-        writeSndfileWav(l.wavExtensible24, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 44100, 2, 44100);
-        l.wavOddChunk = at("odd.wav");
-        writeOddChunkWav(l.wavOddChunk, 11025, 11025); // odd data size: 11025 bytes, 1000 ms
-        l.midType0 = at("type0.mid");
-        writeBytes(l.midType0, midiType0Song());
-        l.midType1 = at("type1.MID");
-        writeBytes(l.midType1, midiType1TempoSong());
-        l.rmi = at("song.rmi");
-        writeBytes(l.rmi, rmidWrap(midiType0Song()));
-        l.avi = at("clip.avi");
-        writeEncoded(l.avi, QStringLiteral("avi"));
-        l.mpg = at("clip.mpg");
-        writeEncoded(l.mpg, QStringLiteral("mpg"));
-        l.dat = at("AVSEQ01.DAT");
-        writeCdxa(l.dat, readBytes(l.mpg));
-        l.mp3 = at("tone.mp3");
-        writeEncoded(l.mp3, QStringLiteral("mp3"));
-        l.ogg = at("tone.ogg");
-        writeEncoded(l.ogg, QStringLiteral("ogg"));
-        l.mp3NamedWav = at("really-mp3.wav");
-        writeBytes(l.mp3NamedWav, readBytes(l.mp3));
-        l.junkAvi = at("junk.avi");
-        writeBytes(l.junkAvi, QByteArray(4096, 'x'));
-        l.emptyWav = at("empty.wav");
-        writeBytes(l.emptyWav, QByteArray());
-        l.cutMid = at("cut.mid");
-        writeBytes(l.cutMid, midiType0Song().left(30));
-        l.fifoWav = at("fifo.wav");
-        ::mkfifo(QFile::encodeName(l.fifoWav).constData(), 0600);
-        l.oddNames[0] = at("it's a \"quoted\" name !.wav");
-        l.oddNames[1] = at("中文 文件名.mid");
-        const QByteArray badBytes = QFile::encodeName(l.dir) + "/bad\xff\xfe name.wav";
-        l.oddNames[2] = mci::decodeFileName(badBytes);
-        writeBytes(l.oddNames[0], readBytes(l.wavPcm8));
-        writeBytes(l.oddNames[1], midiType0Song());
-        FILE *f = std::fopen(badBytes.constData(), "wb");
-        const QByteArray wav = readBytes(l.wavPcm8);
-        std::fwrite(wav.constData(), 1, size_t(wav.size()), f);
-        std::fclose(f);
-        // QTemporaryDir cannot name this file to remove it; the bytes can.
-        static const QByteArray badName = badBytes;
-        std::atexit([] { ::unlink(badName.constData()); });
-        return l;
+        const QString final = QDir::tempPath() + QStringLiteral("/discavo-media-fixtures-v1-%1").arg(::getuid());
+        if (!QFileInfo::exists(final + QStringLiteral("/complete"))) {
+            QTemporaryDir work(final + QStringLiteral("-XXXXXX"));
+            work.setAutoRemove(false);
+            make(names(work.path()));
+            writeBytes(work.path() + QStringLiteral("/complete"), "1");
+            if (::rename(QFile::encodeName(work.path()).constData(), QFile::encodeName(final).constData()) != 0) {
+                ::unlink((QFile::encodeName(work.path()) + "/bad\xff\xfe name.wav").constData());
+                QDir(work.path()).removeRecursively(); // another process won the race
+            }
+        }
+        return names(final);
     }();
     return lib;
 }
