@@ -443,8 +443,8 @@ void GstPipelineDevice::handleMessage(GstMessage *message)
         break;
     case GST_MESSAGE_ERROR: {
         MciError error = gst::errorFromMessage(message);
-        if (pendingError_ && pendingError_->code == kErrMissingDecoder && error.code != kErrNone)
-            error = *pendingError_; // keeps the missing plugin's name
+        if (!missingPlugin_.empty() && (error.code == kErrMissingDecoder || error.code == kErrInvalidFile))
+            error = MciError{kErrMissingDecoder, missingPlugin_}; // names what is missing
         pendingError_ = error;
         if (intent_ == Intent::Playing) {
             parkedNs_ = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
@@ -454,8 +454,9 @@ void GstPipelineDevice::handleMessage(GstMessage *message)
     }
     case GST_MESSAGE_ELEMENT:
         if (gst_is_missing_plugin_message(message)) {
+            // Other streams may still play: only an error that follows makes this fatal.
             gchar *description = gst_missing_plugin_message_get_description(message);
-            pendingError_ = MciError{kErrMissingDecoder, description ? description : ""};
+            missingPlugin_ = description ? description : "";
             g_free(description);
         }
         break;

@@ -107,6 +107,7 @@ private:
     int64_t playStopNs_ = 0;   // where the current play request ends
     bool asyncDone_ = false;
     std::optional<MciError> pendingError_;
+    std::string missingPlugin_; // what decodebin last said it lacks
 };
 
 } // namespace discavo::mci

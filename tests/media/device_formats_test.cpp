@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{"extensible24", &Library::wavExtensible24, "waveaudio", 1000, 0},
                       // Regression: an odd-sized 8-bit data chunk used to play as silence.
                       Format{"odd_chunk", &Library::wavOddChunk, "waveaudio", 1000, 0},
+                      Format{"g722_falls_back_to_gstreamer", &Library::g722Wav, "waveaudio", 2000, 0},
                       Format{"midi_type0", &Library::midType0, "sequencer", 2400, 0},
                       // Regression: tempo changes outside the notes' track used to be mistimed.
                       Format{"midi_type1_tempo", &Library::midType1, "sequencer", 3000, 0},
@@ -91,6 +92,30 @@ TEST(DeviceFactory, DeviceTypeFollowsTheExtensionIgnoringCase)
     };
     for (const auto &[path, type] : cases)
         EXPECT_EQ(mci::deviceTypeForPath(QString::fromUtf8(path)), type) << path;
+}
+
+TEST(DeviceOpen, AMissingDecoderIsNamed)
+{
+    try {
+        mci::openDevice(library().unknownCodecAvi, testEnvironment());
+        ADD_FAILURE() << "opened";
+    } catch (const mci::MciError &e) {
+        EXPECT_EQ(e.code, mci::kErrMissingDecoder);
+        EXPECT_FALSE(e.detail.empty());
+    }
+}
+
+TEST(DeviceOpen, GivesUpAtTheTimeLimitAndLeavesNothingRunning)
+{
+    auto environment = std::make_shared<mci::DeviceEnvironment>();
+    environment->openTimeLimit = milliseconds(1);
+    try {
+        mci::openDevice(library().avi, environment);
+        ADD_FAILURE() << "opened within 1 ms";
+    } catch (const mci::MciError &e) {
+        EXPECT_EQ(e.code, mci::kErrDeviceNotReady);
+    }
+    EXPECT_NO_THROW(mci::openDevice(library().avi, testEnvironment())); // nothing left behind
 }
 
 TEST(SequencerDevice, SeekRestoresTheProgramAndPlaysOn)

@@ -174,6 +174,12 @@ void writeEncoded(const QString &path, const QString &kind)
     else if (kind == u"mp3")
         description = "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! lamemp3enc ! xingmux ! filesink name=out";
+    else if (kind == u"g722")
+        description = "audiotestsrc samplesperbuffer=1600 num-buffers=20 ! audio/x-raw,rate=16000,channels=1 ! "
+                      "audioconvert ! avenc_g722 ! filesink name=out";
+    else if (kind == u"mjpeg-avi")
+        description = "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! "
+                      "avimux ! filesink name=out";
     else if (kind == u"ogg")
         description = "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! vorbisenc ! oggmux ! filesink name=out";
@@ -198,6 +204,34 @@ void writeEncoded(const QString &path, const QString &kind)
     gst_object_unref(pipeline);
     if (!ok)
         throw std::runtime_error("fixture encoding failed");
+}
+
+void writeG722Wav(const QString &path)
+{
+    writeEncoded(path + QStringLiteral(".raw"), QStringLiteral("g722"));
+    const QByteArray g722 = readBytes(path + QStringLiteral(".raw"));
+    QFile::remove(path + QStringLiteral(".raw"));
+    QByteArray fmt;
+    put16(fmt, 0x028F); // G.722 ADPCM: libsndfile has no decoder for it
+    put16(fmt, 1);
+    put32(fmt, 16000);
+    put32(fmt, 8000);
+    put16(fmt, 1);
+    put16(fmt, 4);
+    put16(fmt, 0);
+    QByteArray body("WAVE");
+    body += chunk("fmt ", fmt) + chunk("data", g722);
+    QByteArray riff("RIFF");
+    put32(riff, uint32_t(body.size()));
+    writeBytes(path, riff + body);
+}
+
+void writeUnknownCodecAvi(const QString &path)
+{
+    writeEncoded(path, QStringLiteral("mjpeg-avi"));
+    QByteArray bytes = readBytes(path);
+    bytes.replace("MJPG", "QQQQ"); // a codec nobody has
+    writeBytes(path, bytes);
 }
 
 void writeCdxa(const QString &path, const QByteArray &programStream)
@@ -264,6 +298,8 @@ Library names(const QString &dir)
     l.emptyWav = at("empty.wav");
     l.cutMid = at("cut.mid");
     l.fifoWav = at("fifo.wav");
+    l.g722Wav = at("g722.wav");
+    l.unknownCodecAvi = at("unknown-codec.avi");
     l.oddNames[0] = at("it's a \"quoted\" name !.wav");
     l.oddNames[1] = at("中文 文件名.mid");
     l.oddNames[2] = mci::decodeFileName(QFile::encodeName(dir) + "/bad\xff\xfe name.wav");
@@ -293,6 +329,8 @@ void make(const Library &l)
     writeBytes(l.junkAvi, QByteArray(4096, 'x'));
     writeBytes(l.emptyWav, QByteArray());
     writeBytes(l.cutMid, midiType0Song().left(30));
+    writeG722Wav(l.g722Wav);
+    writeUnknownCodecAvi(l.unknownCodecAvi);
     ::mkfifo(QFile::encodeName(l.fifoWav).constData(), 0600);
     writeBytes(l.oddNames[0], readBytes(l.wavPcm8));
     writeBytes(l.oddNames[1], midiType0Song());
@@ -309,7 +347,7 @@ void make(const Library &l)
 const Library &library()
 {
     static const Library lib = [] {
-        const QString final = QDir::tempPath() + QStringLiteral("/discavo-media-fixtures-v1-%1").arg(::getuid());
+        const QString final = QDir::tempPath() + QStringLiteral("/discavo-media-fixtures-v2-%1").arg(::getuid());
         if (!QFileInfo::exists(final + QStringLiteral("/complete"))) {
             QTemporaryDir work(final + QStringLiteral("-XXXXXX"));
             work.setAutoRemove(false);

@@ -32,6 +32,9 @@ QByteArray midiType1TempoSong();
 // Encodes with GStreamer; `kind` is "avi", "mpg", "mp3" or "ogg". About 2 s long.
 void writeEncoded(const QString &path, const QString &kind);
 // Wraps MPEG program stream bytes into a Video CD RIFF "CDXA" file of raw 2352-byte sectors.
+// G.722 inside WAVE (2 s), and an AVI whose only stream has an unknown codec.
+void writeG722Wav(const QString &path);
+void writeUnknownCodecAvi(const QString &path);
 void writeCdxa(const QString &path, const QByteArray &programStream);
 
 void writeBytes(const QString &path, const QByteArray &bytes);
@@ -48,6 +51,8 @@ struct Library {
     QString midType0, midType1, rmi;
     QString avi, mpg, dat, mp3, ogg;
     QString mp3NamedWav, junkAvi, emptyWav, cutMid, fifoWav;
+    QString g722Wav;         // a WAVE codec libsndfile cannot decode, GStreamer can
+    QString unknownCodecAvi; // video only, in a codec no plugin decodes
     QString oddNames[3]; // spaces/quotes/"!", Chinese, not valid UTF-8 (surrogate-escaped)
 };
 const Library &library();
