@@ -88,8 +88,8 @@ struct GstPipelineDevice::Shared {
     std::vector<float> scratch;
 
     // Decoded side.
-    bool audioLinked = false;
-    bool videoLinked = false;
+    std::atomic<bool> audioLinked{false};
+    std::atomic<bool> videoLinked{false};
     int fpsN = 0;
     int fpsD = 1;
     QSize naturalSize;
@@ -378,8 +378,13 @@ void GstPipelineDevice::build(PipelineSource &source)
     }
 
     window_ = std::make_unique<VideoWindow>([this] {
-        if (pipeline_ && intent_ != Intent::Stopped)
-            stop();
+        // Runs inside a Qt event handler: a failing stop only leaves the device as it was.
+        try {
+            if (pipeline_ && intent_ != Intent::Stopped)
+                stop();
+        } catch (const MciError &) {
+            intent_ = Intent::Stopped;
+        }
     });
     shared_->window = window_.get();
     GstElement *element = source.makeElement();
