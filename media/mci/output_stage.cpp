@@ -7,28 +7,43 @@ namespace discavo::mci {
 
 namespace {
 
-GstElement *makeSink(const DeviceEnvironment &environment)
+// The sink factory autoaudiosink settles on, found once per process: probing every sink
+// at each open would double the open time. "fakesink" when no sound server or card answers.
+const std::string &automaticSinkFactory()
 {
-    if (!environment.audioSinkFactory.empty()) {
-        GstElement *sink = gst::makeElement(environment.audioSinkFactory.c_str());
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "sync"))
-            g_object_set(sink, "sync", TRUE, nullptr);
-        return sink;
-    }
-    GstElement *automatic = gst_element_factory_make("autoaudiosink", nullptr);
-    if (automatic) {
+    static const std::string chosen = [] {
+        std::string name = "fakesink";
+        GstElement *automatic = gst_element_factory_make("autoaudiosink", nullptr);
+        if (!automatic)
+            return name;
         gst_object_ref_sink(automatic);
         if (gst_element_set_state(automatic, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-            gst_element_set_state(automatic, GST_STATE_NULL);
-            g_object_force_floating(G_OBJECT(automatic)); // the bin takes this reference
-            return automatic;
+            GstIterator *children = gst_bin_iterate_elements(GST_BIN(automatic));
+            GValue item = G_VALUE_INIT;
+            if (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+                auto *child = GST_ELEMENT(g_value_get_object(&item));
+                if (GstElementFactory *factory = gst_element_get_factory(child))
+                    name = GST_OBJECT_NAME(factory);
+                g_value_unset(&item);
+            }
+            gst_iterator_free(children);
         }
         gst_element_set_state(automatic, GST_STATE_NULL);
         gst_object_unref(automatic);
-    }
-    GstElement *fake = gst::makeElement("fakesink");
-    g_object_set(fake, "sync", TRUE, nullptr);
-    return fake;
+        return name;
+    }();
+    return chosen;
+}
+
+GstElement *makeSink(const DeviceEnvironment &environment)
+{
+    const std::string &factory =
+        environment.audioSinkFactory.empty() ? automaticSinkFactory() : environment.audioSinkFactory;
+    GstElement *sink = gst::makeElement(factory.c_str());
+    // A fake sink must still keep time, so playback lasts as long as the medium.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "sync"))
+        g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
 }
 
 } // namespace

@@ -302,6 +302,7 @@ GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource sour
         throw;
     }
     playStopNs_ = lengthNs_;
+    prerolledAtNs_ = 0;
     if (shared_->videoLinked)
         window_->setNaturalSize(shared_->naturalSize);
 }
@@ -553,7 +554,9 @@ void GstPipelineDevice::seek(Ms target)
     if (target.count() < 0 || target > toMs(lengthNs_))
         throw MciError{kErrOutOfRange, {}};
     intent_ = Intent::Stopped;
+    prerolledAtNs_ = -1;
     seekPaused(ns, -1);
+    prerolledAtNs_ = ns;
     parkedNs_ = ns;
     playStopNs_ = lengthNs_;
 }
@@ -577,7 +580,10 @@ void GstPipelineDevice::play(std::optional<Ms> from, std::optional<Ms> to)
         return;
     }
     intent_ = Intent::Stopped;
-    seekPaused(startNs, stopNs);
+    // Prerolled right here with no end armed (after open, a seek or a step): no second seek.
+    if (!(prerolledAtNs_ == startNs && stopNs < 0))
+        seekPaused(startNs, stopNs);
+    prerolledAtNs_ = -1;
     playStopNs_ = stopNs >= 0 ? stopNs : lengthNs_;
     parkedNs_ = startNs;
     setStateOrThrow(GST_STATE_PLAYING);
@@ -617,6 +623,7 @@ void GstPipelineDevice::resume()
         throw MciError{kErrNotPaused, {}};
     if (window_ && shared_->videoLinked)
         window_->present();
+    prerolledAtNs_ = -1;
     setStateOrThrow(GST_STATE_PLAYING);
     intent_ = Intent::Playing;
 }
@@ -665,7 +672,9 @@ void GstPipelineDevice::step(int64_t frames)
     const int64_t target = std::clamp<int64_t>(positionInFrames() + frames, 0, lengthInFrames());
     const Ms time = frameToTime(target);
     intent_ = Intent::Stopped;
+    prerolledAtNs_ = -1;
     seekPaused(toNs(time), -1);
+    prerolledAtNs_ = toNs(time);
     parkedNs_ = toNs(time);
     playStopNs_ = lengthNs_;
     intent_ = Intent::Paused;

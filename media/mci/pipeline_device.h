@@ -105,6 +105,7 @@ private:
     int64_t lengthNs_ = 0;
     int64_t parkedNs_ = 0;     // the place while not playing
     int64_t playStopNs_ = 0;   // where the current play request ends
+    int64_t prerolledAtNs_ = -1; // paused and prerolled exactly here with no end armed, else -1
     bool asyncDone_ = false;
     std::optional<MciError> pendingError_;
     std::string missingPlugin_; // what decodebin last said it lacks

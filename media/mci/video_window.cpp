@@ -41,7 +41,8 @@ void VideoWindow::present()
 {
     place();
     show();
-    raise();
+    if (QGuiApplication::platformName() != u"offscreen") // it cannot stack windows
+        raise();
 }
 
 QRect VideoWindow::imageRect() const

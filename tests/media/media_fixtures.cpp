@@ -158,21 +158,21 @@ QByteArray midiType1TempoSong()
     return midiFile(1, 480, {conductor, midiTrack(notes), tempo});
 }
 
-void writeEncoded(const QString &path, const QString &kind)
+void writeEncoded(const QString &path, const QString &kind, int seconds)
 {
     gst_init(nullptr, nullptr);
     const char *description = nullptr;
     if (kind == u"avi")
-        description = "videotestsrc num-buffers=50 ! video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! "
-                      "avimux name=mux ! filesink name=out audiotestsrc samplesperbuffer=4410 num-buffers=20 ! "
+        description = "videotestsrc name=v num-buffers=50 ! video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! "
+                      "avimux name=mux ! filesink name=out audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! "
                       "audio/x-raw,rate=44100,channels=1,format=S16LE ! mux.";
     else if (kind == u"mpg")
-        description = "videotestsrc num-buffers=50 ! video/x-raw,width=352,height=240,framerate=25/1 ! videoconvert ! "
+        description = "videotestsrc name=v num-buffers=50 ! video/x-raw,width=352,height=240,framerate=25/1 ! videoconvert ! "
                       "mpeg2enc format=0 ! mpegvideoparse ! mpegpsmux name=mux ! filesink name=out "
-                      "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audioconvert ! audioresample ! "
+                      "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audioconvert ! audioresample ! "
                       "avenc_mp2 ! mpegaudioparse ! mux.";
     else if (kind == u"mp3")
-        description = "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+        description = "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! lamemp3enc ! xingmux ! filesink name=out";
     else if (kind == u"g722")
         description = "audiotestsrc samplesperbuffer=1600 num-buffers=20 ! audio/x-raw,rate=16000,channels=1 ! "
@@ -181,7 +181,7 @@ void writeEncoded(const QString &path, const QString &kind)
         description = "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! "
                       "avimux ! filesink name=out";
     else if (kind == u"ogg")
-        description = "audiotestsrc samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+        description = "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! vorbisenc ! oggmux ! filesink name=out";
     else
         throw std::runtime_error("unknown fixture kind");
@@ -189,6 +189,13 @@ void writeEncoded(const QString &path, const QString &kind)
     GstElement *pipeline = gst_parse_launch(description, &error); // fixed strings only
     if (!pipeline)
         throw std::runtime_error(error ? error->message : "parse failed");
+    // 25 video frames and 10 audio buffers per second.
+    for (const auto &[name, perSecond] : {std::pair{"v", 25}, std::pair{"a", 10}}) {
+        if (GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), name)) {
+            g_object_set(source, "num-buffers", perSecond * seconds, nullptr);
+            gst_object_unref(source);
+        }
+    }
     GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
     g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
     gst_object_unref(out);
