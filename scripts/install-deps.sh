@@ -20,6 +20,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xdotool x11-utils imagemagick
+  gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
 )
 
 case "${1:-all}" in
