@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -12,8 +13,9 @@ namespace discavo::testing {
 
 // Runs `action` on the next modal window that appears (a modal loop blocks the test's
 // own code, so the answer has to be scheduled before the window opens). Gives up after
-// `limitMs` so a missing window fails the test instead of hanging it.
-inline void whenModalShown(std::function<void(QWidget *)> action, int limitMs = 5000)
+// `limitMs` so a missing window fails the test instead of hanging it. Stop the returned
+// watcher (deleteLater) once the window can no longer come, or it answers a later one.
+inline QPointer<QTimer> whenModalShown(std::function<void(QWidget *)> action, int limitMs = 5000)
 {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -31,6 +33,7 @@ inline void whenModalShown(std::function<void(QWidget *)> action, int limitMs = 
         }
     });
     poll->start();
+    return poll;
 }
 
 // Processes events until `done` holds or the limit passes; returns whether it held.

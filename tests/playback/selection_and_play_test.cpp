@@ -1,0 +1,132 @@
+// Choosing a file, starting it, following it to its end, and the play command's errors.
+
+#include "playback_fixture.h"
+
+#include "controls/status_bar.h"
+#include "mainwindow/command_pairs.h"
+
+#include <QTest>
+
+#include <QFile>
+
+namespace discavo::testing {
+namespace {
+
+using media::TMPModes;
+
+TEST_F(PlaybackTest, CancellingTheDialogChangesNothing)
+{
+    auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
+                                       [](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
+    window->Control_SeleteFile->trigger();
+    QObject::disconnect(connection);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velumo "));
+    EXPECT_TRUE(window->MciPlayer1->fileName().isEmpty());
+    EXPECT_FALSE(window->Control_play->isEnabled());
+    EXPECT_FALSE(window->ToolButton_play->isEnabled());
+}
+
+TEST_F(PlaybackTest, SelectionNamesTheFileAndEnablesPlay)
+{
+    const QString file = wav("短曲 one.wav", 500);
+    select(file);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:短曲 one.wav"));
+    EXPECT_EQ(window->MciPlayer1->fileName(), file);
+    EXPECT_TRUE(window->Control_play->isEnabled());
+    EXPECT_TRUE(window->ToolButton_play->isEnabled());
+    EXPECT_FALSE(window->MciPlayer1->isOpen()); // selection opens nothing
+    // The monitor's next tick puts the idle caption back.
+    ASSERT_TRUE(waitUntil([&] { return window->windowTitle() == QStringLiteral("Velumo"); }, 1000));
+    // The dialog starts from the last choice and its filter entry next time.
+    EXPECT_EQ(window->FileOpenDialog->fileName(), file);
+    EXPECT_EQ(window->FileOpenDialog->filterIndex(), 1);
+}
+
+TEST_F(PlaybackTest, AShortWavRunsAndTheWindowReturnsToReadyAtItsEnd)
+{
+    select(wav("tone.wav", 1500));
+    EXPECT_EQ(play(), QString());
+
+    EXPECT_EQ(window->Label2->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->Label4->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->Label6->text(), QStringLiteral("2")); // 1.5 s rounds up
+    EXPECT_EQ(window->Gauge1->maxValue(), 1500);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("正在播放文件:tone.wav..."));
+    EXPECT_EQ(shell()->title(), QStringLiteral("正在播放文件:tone.wav..."));
+    EXPECT_EQ(window->windowIconText(), QStringLiteral("正在播放文件:tone.wav..."));
+    EXPECT_EQ(mainwindow::unitState.PlayActive, 1);
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    expectTransport(true);
+
+    ASSERT_TRUE(waitUntil([&] { return window->Gauge1->isVisible() && window->Gauge1->progress() > 0; }, 2000));
+    ASSERT_TRUE(waitForReady(4000));
+    expectReady();
+}
+
+TEST_F(PlaybackTest, PlayWhilePlayingStartsAgainFromTheBeginning)
+{
+    select(wav("again.wav", 4000));
+    play();
+    ASSERT_TRUE(waitUntil([&] { return window->MciPlayer1->position() >= 1000; }, 3000));
+    play();
+    EXPECT_LT(window->MciPlayer1->position(), 500);
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(PlaybackTest, ASelectionDuringPlaybackKeepsPlayingAndKeepsItsCaptionUntilTheEnd)
+{
+    select(wav("first.wav", 1200));
+    play();
+    select(wav("second.wav", 300));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:second.wav"));
+    QTest::qWait(400); // at least one tick while the first file still plays
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:second.wav"));
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    ASSERT_TRUE(waitForReady(4000));
+    EXPECT_EQ(window->MciPlayer1->fileName(), path("second.wav"));
+}
+
+struct BadFile {
+    const char *name;
+    QByteArray content; // null: the file does not exist
+};
+
+TEST_F(PlaybackTest, AFileThatCannotBeOpenedBringsTheErrorDialogAndLeavesNoDevice)
+{
+    const BadFile cases[] = {
+        {"missing.wav", QByteArray()},
+        {"empty.wav", QByteArray("")},
+        {"notes.wav", QByteArray("This is a shopping list, not a sound.\n")},
+        {"notes.avi", QByteArray("This is a shopping list, not a film.\n")},
+    };
+    for (const BadFile &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.name);
+        if (!c.content.isNull()) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.content);
+        }
+        select(file);
+        const QString shown = play();
+        const QString expected = QStringLiteral("错误|错误代码: %1 可能是打开的文件类型或格式不符合要求!\n%2")
+                                     .arg(window->MciPlayer1->error())
+                                     .arg(window->MciPlayer1->errorMessage());
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(window->MciPlayer1->error(), 0);
+        EXPECT_FALSE(window->MciPlayer1->errorMessage().isEmpty());
+        EXPECT_FALSE(window->MciPlayer1->isOpen());
+        EXPECT_EQ(mainwindow::unitState.PlayActive, 0);
+        ASSERT_TRUE(waitForReady(1000));
+        expectReady();
+    }
+}
+
+TEST(PlayErrorText, IsComposedFromItsFivePieces)
+{
+    EXPECT_EQ(mainwindow::playErrorText(275, QStringLiteral("找不到指定的文件。")),
+              QStringLiteral("错误代码: 275 可能是打开的文件类型或格式不符合要求!\r\n找不到指定的文件。"));
+}
+
+} // namespace
+} // namespace discavo::testing

@@ -1,0 +1,141 @@
+// Stop, pause, resume, the 10-second jumps and the segment commands on a real device.
+
+#include "playback_fixture.h"
+
+#include <QTest>
+
+namespace discavo::testing {
+namespace {
+
+using media::TMPModes;
+
+class TransportTest : public PlaybackTest {
+protected:
+    // A 15 s file playing from its start.
+    void startLongFile()
+    {
+        select(wav("long.wav", 15000));
+        ASSERT_EQ(play(), QString());
+        ASSERT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    }
+    int32_t position() { return window->MciPlayer1->position(); }
+    // Puts the playing device at `ms` as the user would find it there.
+    void playFrom(int32_t ms)
+    {
+        window->MciPlayer1->setPosition(ms);
+        window->MciPlayer1->resume();
+    }
+};
+
+TEST_F(TransportTest, StopEndsTheRunAndPlayStartsFromTheBeginning)
+{
+    startLongFile();
+    ASSERT_TRUE(waitUntil([&] { return position() >= 600; }, 3000));
+    window->Control_stop->trigger();
+    ASSERT_TRUE(waitForReady(1000));
+    expectReady();
+    play();
+    EXPECT_LT(position(), 400);
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(TransportTest, PauseHoldsTheGaugeWhileTheIconKeepsCyclingAndResumeGoesOnFromThere)
+{
+    startLongFile();
+    ASSERT_TRUE(waitUntil([&] { return window->Gauge1->progress() >= 600; }, 3000));
+    window->Control_pause->trigger();
+    EXPECT_FALSE(window->Control_pause->isEnabled());
+    EXPECT_FALSE(window->ToolButton_pause->isEnabled());
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPaused);
+    const int32_t pausedAt = position();
+    QTest::qWait(350);
+    const int progress = window->Gauge1->progress();
+    const int frame = mainwindow::unitState.IconFrame;
+    QTest::qWait(700); // two more ticks
+    EXPECT_EQ(window->Gauge1->progress(), progress);
+    EXPECT_NE(mainwindow::unitState.IconFrame, frame);
+    EXPECT_TRUE(window->Gauge1->isVisible());
+
+    window->Control_resume->trigger();
+    EXPECT_TRUE(window->Control_pause->isEnabled());
+    EXPECT_TRUE(window->ToolButton_pause->isEnabled());
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    EXPECT_GE(position(), pausedAt);
+    EXPECT_LT(position(), pausedAt + 300);
+}
+
+TEST_F(TransportTest, JumpsThatWouldLeaveTheMediumLeaveThePositionAndPlayOn)
+{
+    startLongFile();
+    // 3 s in, ten seconds back would be before the start: refused.
+    playFrom(3000);
+    int32_t before = position();
+    window->Control_back->trigger();
+    EXPECT_GE(position(), before);
+    EXPECT_LT(position(), before + 300);
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+
+    // 5 s before the end, ten seconds on would be past it: refused.
+    playFrom(10000);
+    before = position();
+    window->Control_next->trigger();
+    EXPECT_GE(position(), before);
+    EXPECT_LT(position(), before + 300);
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(TransportTest, JumpsInsideTheMediumMoveByTenSeconds)
+{
+    startLongFile();
+    playFrom(1000);
+    window->Control_next->trigger();
+    EXPECT_GE(position(), 11000);
+    EXPECT_LT(position(), 11300);
+    window->Control_back->trigger();
+    EXPECT_GE(position(), 1000);
+    EXPECT_LT(position(), 1600);
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(TransportTest, ForwardFromExactlyTenSecondsBeforeTheEndBehavesAsNextSegment)
+{
+    startLongFile();
+    window->MciPlayer1->setPosition(5000);
+    window->Control_next->trigger();
+    // The device landed on the end; resume either starts the file again or leaves it
+    // stopped there for the monitor to end the run.
+    const bool restarted = window->MciPlayer1->mode() == TMPModes::mpPlaying && position() < 1000;
+    if (!restarted) {
+        ASSERT_TRUE(waitForReady(1000));
+        expectReady();
+    }
+}
+
+TEST_F(TransportTest, NextSegmentGoesToTheEndAndPreviousSegmentLeavesAudioAlone)
+{
+    startLongFile();
+    playFrom(4000);
+    const int32_t before = position();
+    window->control_prev->trigger(); // no frames to step on an audio device
+    EXPECT_GE(position(), before);
+    EXPECT_LT(position(), before + 300);
+    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+
+    window->control_last->trigger();
+    const bool restarted = window->MciPlayer1->mode() == TMPModes::mpPlaying && position() < 1000;
+    if (!restarted) {
+        ASSERT_TRUE(waitForReady(1000));
+        expectReady();
+    }
+}
+
+TEST_F(TransportTest, ExitWhilePlayingClosesTheDeviceAtOnce)
+{
+    startLongFile();
+    window->Control_exit->trigger();
+    EXPECT_FALSE(window->MciPlayer1->isOpen());
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
+} // namespace discavo::testing
