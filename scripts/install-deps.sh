@@ -8,6 +8,7 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev libfluidsynth-dev libcdio-dev
+  imagemagick
 )
 RUN_PACKAGES=(
   qt6-qpa-plugins
@@ -19,7 +20,7 @@ RUN_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xdotool x11-utils imagemagick
+  xdotool x11-utils
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
 )
 

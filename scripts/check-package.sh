@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder with CPack and checks it: its control fields,
+# that it ships exactly the installed files, and that its dependencies name every package the
+# program needs at run time, both the libraries it links and what it loads by name.
+# Usage: check-package.sh <build folder> [output folder]
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+out="${2:-$build/package-check}"
+rm -rf -- "$out"
+mkdir -p -- "$out"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ! cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
+  cat "$out/cpack.log" >&2
+  fail "cpack could not build the package"
+fi
+shopt -s nullglob
+debs=("$out"/discavo_*.deb)
+[ "${#debs[@]}" -eq 1 ] || fail "expected one package in $out, found ${#debs[@]}"
+deb="${debs[0]}"
+echo "package: $deb"
+dpkg-deb -I "$deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = discavo ] || fail "package name is $(field Package)"
+[ "$(field Version)" = 1.0.0.0 ] || fail "version is $(field Version)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture is $(field Architecture)"
+
+# Names in Depends, without version constraints; alternatives count as named.
+mapfile -t depends < <(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$')
+named() { printf '%s\n' "${depends[@]}" | grep -qxF -- "$1"; }
+
+for package in qt6-qpa-plugins \
+               gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
+               gstreamer1.0-plugins-ugly gstreamer1.0-libav \
+               timgm6mb-soundfont fonts-arphic-gbsn00lp fonts-arphic-gkai00mp; do
+  named "$package" || fail "Depends does not name $package"
+done
+
+root="$out/root"
+dpkg-deb -x "$deb" "$root"
+[ -x "$root/usr/bin/discavo" ] || fail "no executable /usr/bin/discavo"
+file -b "$root/usr/bin/discavo" | grep -q ', stripped' || fail "/usr/bin/discavo is not stripped"
+
+# Every library the program links comes from a package that Depends names.
+mapfile -t needed < <(readelf -d "$root/usr/bin/discavo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ "${#needed[@]}" -gt 0 ] || fail "no linked libraries found"
+for soname in "${needed[@]}"; do
+  owners="$(dpkg -S "*/$soname" 2>/dev/null | cut -d: -f1 | sort -u || true)"
+  [ -n "$owners" ] || fail "no installed package holds $soname"
+  found=""
+  while read -r owner; do
+    if named "$owner"; then found="$owner"; fi
+  done <<<"$owners"
+  [ -n "$found" ] || fail "$soname comes from $(echo "$owners" | tr '\n' ' ')which Depends does not name"
+done
+
+# The files shipped are exactly the installed ones: nothing missing, nothing stray.
+expected="$out/expected_files"
+{
+  echo ./usr/bin/discavo
+  echo ./usr/share/applications/discavo.desktop
+  echo ./usr/share/metainfo/io.github.discavo.Discavo.metainfo.xml
+  for size in 16 32 48 64 128; do
+    echo "./usr/share/icons/hicolor/${size}x${size}/apps/discavo.png"
+  done
+} | sort >"$expected"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$out/shipped_files"
+if ! diff -u "$expected" "$out/shipped_files"; then
+  fail "the package's files differ from the expected list"
+fi
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $2 != "root/root" { bad = 1; print } END { exit bad }' \
+  || fail "files not owned by root"
+
+# Every dependency is known to the package system and installable from here.
+if ! apt-get install --simulate --no-install-recommends "$deb" >"$out/apt-simulate.log" 2>&1; then
+  cat "$out/apt-simulate.log" >&2
+  fail "apt cannot satisfy the package's dependencies"
+fi
+echo "package complete: ${#needed[@]} linked libraries covered, $(wc -l <"$expected") files"
