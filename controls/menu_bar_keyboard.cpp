@@ -47,7 +47,8 @@ bool MenuBarKeyboard::eventFilter(QObject *watched, QEvent *event)
 
 bool MenuBarKeyboard::keyPress(int key, Qt::KeyboardModifiers modifiers)
 {
-    m_altAlone = key == Qt::Key_Alt && modifiers == Qt::AltModifier;
+    // Platforms differ on whether the Alt press itself carries the Alt modifier.
+    m_altAlone = key == Qt::Key_Alt;
     if (key == Qt::Key_Alt)
         return false;
     const Qt::KeyboardModifiers plain = modifiers & ~Qt::KeypadModifier;

@@ -1,8 +1,7 @@
-// How commands are reached: the drop-down of the control button, the keyboard, and hints.
+// How commands are reached: the drop-down of the control button and the keyboard.
 
 #include "mainwindow/t_discavo.h"
 
-#include "controls/auto_hint.h"
 #include "controls/bound_tool_button.h"
 #include "controls/menu_bar_keyboard.h"
 #include "controls/status_bar.h"
@@ -19,9 +18,6 @@ void TDiscavo::bindCommandControls()
 {
     connect(Control_menu, &controls::BoundToolButton::dropDownRequested, this, &TDiscavo::dropControlMenu);
     new controls::MenuBarKeyboard(this, {Control_menu, Version_menu});
-    auto *autoHint = new controls::AutoHint(this);
-    connect(autoHint, &controls::AutoHint::hintChanged, this,
-            [this](const QString &hint) { StatusBar1->setPanelText(0, hint); });
 }
 
 QPoint TDiscavo::controlMenuPosition(const QSize &menuSize) const

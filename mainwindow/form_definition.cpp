@@ -141,7 +141,6 @@ void TDiscavo::createLabels()
         label->setAutoFillBackground(false); // the gradient shows through
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setGeometry(spec.left, kLabelTop, spec.width, kLabelHeight);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents); // the window's own mouse moves
         this->*spec.field = label;
     }
 

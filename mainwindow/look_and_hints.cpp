@@ -27,7 +27,9 @@ void TDiscavo::FormPaint()
 void TDiscavo::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    FormMouseMove();
+    // Moves over a child reach here when the child ignores them; only the bare window counts.
+    if (childAt(event->position().toPoint()) == nullptr)
+        FormMouseMove();
 }
 
 void TDiscavo::FormMouseMove()
@@ -37,6 +39,8 @@ void TDiscavo::FormMouseMove()
 
 bool TDiscavo::event(QEvent *event)
 {
+    // Qt sends the status tip of the widget or menu entry the mouse enters, and empty
+    // text when it leaves one: the auto-hint of the status line.
     if (event->type() == QEvent::StatusTip) {
         // A hint is split at "|": the status line shows the part after it.
         const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
