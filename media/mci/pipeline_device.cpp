@@ -32,6 +32,8 @@ namespace {
 
 constexpr int64_t kNs = GST_SECOND;
 constexpr int64_t kPcmBlockFrames = 2048;
+constexpr int kAudioQueueSeconds = 3;
+constexpr std::chrono::milliseconds kDurationWait{1000};
 
 int64_t toNs(milliseconds ms) { return ms.count() * GST_MSECOND; }
 milliseconds toMs(int64_t ns) { return milliseconds(ns / GST_MSECOND); }
@@ -138,6 +140,11 @@ void GstPipelineDevice::Shared::linkPad(GstPad *pad)
 void GstPipelineDevice::Shared::linkAudio(GstPad *pad)
 {
     GstElement *queue = gst::makeElement("queue");
+    // Room for a few seconds of decoded audio lets the parser read on during preroll, so
+    // formats whose length is estimated from their bit rate (MP3 without a header
+    // frame) know it right after open.
+    g_object_set(queue, "max-size-time", guint64(kAudioQueueSeconds * GST_SECOND), "max-size-buffers", 0u,
+                 "max-size-bytes", 0u, nullptr);
     GstElement *output = makeAudioOutputStage(environment);
     gst_bin_add_many(GST_BIN(pipeline), queue, output, nullptr);
     gst_element_link(queue, output);
@@ -290,8 +297,8 @@ GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource sour
         } else {
             if (!shared_->audioLinked && !shared_->videoLinked)
                 throw MciError{kErrInvalidFile, {}};
-            gint64 duration = -1;
-            if (!gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) || duration < 0)
+            const gint64 duration = waitForDuration();
+            if (duration < 0)
                 throw MciError{kErrEndlessStream, {}};
             lengthNs_ = duration;
             if (source.knownLength && source.knownLength->count() > lengthNs_)
@@ -422,6 +429,26 @@ void GstPipelineDevice::waitForPreroll(const char *)
         throw error;
     }
     drainBus();
+}
+
+gint64 GstPipelineDevice::waitForDuration()
+{
+    // A length estimated from the bit rate comes a moment after preroll.
+    const auto deadline = steady_clock::now() + std::min<nanoseconds>(environment_->openTimeLimit, kDurationWait);
+    gint64 duration = -1;
+    while (!gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) || duration < 0) {
+        if (steady_clock::now() >= deadline)
+            return -1;
+        gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(duration_cast<nanoseconds>(10ms).count())));
+        if (message)
+            handleMessage(message.get());
+        if (pendingError_) {
+            MciError error = *pendingError_;
+            pendingError_.reset();
+            throw error;
+        }
+    }
+    return duration;
 }
 
 void GstPipelineDevice::drainBus()

@@ -85,6 +85,7 @@ private:
 
     void build(PipelineSource &source);
     void waitForPreroll(const char *what);
+    gint64 waitForDuration();
     void drainBus();
     void handleMessage(GstMessage *message);
     void seekPaused(int64_t startNs, int64_t stopNs);

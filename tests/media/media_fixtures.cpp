@@ -174,6 +174,9 @@ void writeEncoded(const QString &path, const QString &kind, int seconds)
     else if (kind == u"mp3")
         description = "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! lamemp3enc ! xingmux ! filesink name=out";
+    else if (kind == u"mp3-no-header")
+        description = "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+                      "audioconvert ! lamemp3enc target=bitrate cbr=true bitrate=64 ! filesink name=out";
     else if (kind == u"g722")
         description = "audiotestsrc samplesperbuffer=1600 num-buffers=20 ! audio/x-raw,rate=16000,channels=1 ! "
                       "audioconvert ! avenc_g722 ! filesink name=out";

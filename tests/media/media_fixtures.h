@@ -29,7 +29,8 @@ QByteArray rmidWrap(const QByteArray &smf);
 QByteArray midiType0Song();
 QByteArray midiType1TempoSong();
 
-// Encodes with GStreamer; `kind` is "avi", "mpg", "mp3", "ogg", "g722" or "mjpeg-avi".
+// Encodes with GStreamer; `kind` is "avi", "mpg", "mp3", "mp3-no-header" (CBR without a
+// header frame, as most MP3 files are), "ogg", "g722" or "mjpeg-avi".
 void writeEncoded(const QString &path, const QString &kind, int seconds = 2);
 // Wraps MPEG program stream bytes into a Video CD RIFF "CDXA" file of raw 2352-byte sectors.
 // G.722 inside WAVE (2 s), and an AVI whose only stream has an unknown codec.
