@@ -1,0 +1,187 @@
+# Shared steps of the end-to-end tests: a private X server with no window manager, the
+# installed player in it, and reading and driving its windows from outside (xdotool, xprop,
+# xwininfo, ImageMagick). Sourced by each test, which then calls e2e_begin with its arguments:
+# the install prefix and a scratch folder in the build tree (logs and screenshots stay there).
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# wait_until <seconds> <what> <command...>: polls the command until it succeeds.
+wait_until() {
+  local seconds="$1" what="$2"
+  shift 2
+  local deadline=$(($(date +%s) + seconds))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${seconds}s for $what"
+    sleep 0.05
+  done
+}
+
+e2e_begin() {
+  [ "$#" -eq 2 ] || fail "usage: $0 <install prefix> <scratch folder>"
+  E2E_PLAYER="$1/bin/discavo"
+  E2E_WORK="$2"
+  [ -x "$E2E_PLAYER" ] || fail "no installed player at $E2E_PLAYER"
+  rm -rf -- "$E2E_WORK"
+  mkdir -p -- "$E2E_WORK/runtime"
+  chmod 700 -- "$E2E_WORK/runtime"
+  trap e2e_end EXIT
+
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
+  E2E_XVFB_PID=$!
+  wait_until 30 "the X server" test -s "$E2E_WORK/display"
+  export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
+  SCREEN_W=1280
+  SCREEN_H=800
+}
+
+e2e_end() {
+  local status=$?
+  if [ -n "${E2E_PLAYER_PID:-}" ] && kill -0 "$E2E_PLAYER_PID" 2>/dev/null; then
+    kill "$E2E_PLAYER_PID" 2>/dev/null || true
+  fi
+  if [ -n "${E2E_XVFB_PID:-}" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  wait 2>/dev/null || true
+  if [ "$status" -ne 0 ] && [ -s "$E2E_WORK/player.log" ]; then
+    echo "--- player output" >&2
+    grep -v '^ALSA lib\|^AL lib' "$E2E_WORK/player.log" >&2 || true
+  fi
+  exit "$status"
+}
+
+# Starts the player as a user's desktop would, but with no desktop theme, so the dialogs are
+# Qt's own. Sets MAIN to its main window and FIRST_TITLE to the first caption seen on it.
+start_player() {
+  (
+    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY \
+      QT_QPA_PLATFORM=xcb LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+      "$E2E_PLAYER" >"$E2E_WORK/player.log" 2>&1 &
+    echo "$!" >"$E2E_WORK/player.pid"
+    status=0
+    wait "$!" || status=$?
+    echo "$status" >"$E2E_WORK/player.status"
+  ) &
+  wait_until 10 "the player to start" test -s "$E2E_WORK/player.pid"
+  E2E_PLAYER_PID="$(cat "$E2E_WORK/player.pid")"
+  # No pause between polls: the first caption lasts only until the window's first timer tick.
+  local deadline=$(($(date +%s) + 30))
+  MAIN=""
+  while [ -z "$MAIN" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no main window appeared"
+    [ ! -e "$E2E_WORK/player.status" ] || fail "the player ended at start (status $(cat "$E2E_WORK/player.status"))"
+    MAIN="$(xdotool search --pid "$E2E_PLAYER_PID" --name '^Velumo' 2>/dev/null | head -n 1 || true)"
+  done
+  FIRST_TITLE="$(xdotool getwindowname "$MAIN")"
+  wait_until 30 "the main window to be shown" is_viewable "$MAIN"
+  read_geometry "$MAIN"
+  MAIN_X="$GEO_X" MAIN_Y="$GEO_Y"
+}
+
+# The exit status of the player once it has ended, waiting up to <seconds>.
+player_exit_status() {
+  wait_until "$1" "the player to end" test -s "$E2E_WORK/player.status"
+  cat "$E2E_WORK/player.status"
+}
+
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# Sets GEO_X, GEO_Y, GEO_W, GEO_H to a window's client area on the screen.
+read_geometry() {
+  local info
+  info="$(xwininfo -id "$1")"
+  GEO_X="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")"
+  GEO_Y="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
+  GEO_W="$(sed -n 's/^ *Width: *//p' <<<"$info")"
+  GEO_H="$(sed -n 's/^ *Height: *//p' <<<"$info")"
+}
+
+window_title() { xdotool getwindowname "$1"; }
+icon_name() { xprop -id "$1" -notype _NET_WM_ICON_NAME | sed -n 's/^_NET_WM_ICON_NAME = "\(.*\)"$/\1/p'; }
+titles_are() { [ "$(window_title "$MAIN")" = "$1" ] && [ "$(icon_name "$MAIN")" = "$1" ]; }
+
+# Prints the id of the player's shown top-level window with exactly this caption, if any.
+shown_window() {
+  local id
+  for id in $(xdotool search --pid "$E2E_PLAYER_PID" 2>/dev/null); do
+    if [ "$(window_title "$id")" = "$1" ] && is_viewable "$id"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+no_shown_window() { ! shown_window "$1" >/dev/null; }
+
+# Waits for the window with this caption and sets WINDOW to it.
+wait_for_window() {
+  wait_until 30 "a window \"$1\"" shown_window "$1" >/dev/null
+  WINDOW="$(shown_window "$1")"
+}
+
+# press <x> <y>: the left mouse button pressed and released at a point of the main window.
+press() {
+  xdotool mousemove "$((MAIN_X + $1))" "$((MAIN_Y + $2))" mousedown 1 mouseup 1
+}
+
+keys() {
+  xdotool windowfocus "$MAIN" 2>/dev/null || true
+  xdotool key "$@"
+}
+
+# The tool buttons of the second tool bar, by their left edge inside it; it sits at (9, 24).
+press_tool_button() { press "$((9 + $1 + 11))" "$((24 + 11))"; }
+SELECT_FILE=31
+PLAY=54
+EXIT=277
+
+# Chooses a file through the open dialog by typing its full path into the name box.
+choose_file() {
+  press_tool_button "$SELECT_FILE"
+  wait_for_window "打开媒体文件"
+  xdotool key ctrl+a
+  xdotool type --delay 5 -- "$1"
+  xdotool key Return
+  wait_until 30 "the open dialog to close" no_shown_window "打开媒体文件"
+}
+
+# A tone of a few seconds, written by GStreamer into the scratch folder as <name>.wav.
+make_wav() {
+  local name="$1" seconds="$2"
+  (cd "$E2E_WORK" && gst-launch-1.0 -q audiotestsrc num-buffers="$((seconds * 20))" samplesperbuffer=2205 \
+    ! audio/x-raw,rate=44100,channels=1 ! wavenc ! filesink location="$name.wav") \
+    || fail "could not write $name.wav"
+  echo "$E2E_WORK/$name.wav"
+}
+
+screenshot() {
+  SHOT="$E2E_WORK/$1.png"
+  import -window root "$SHOT"
+}
+
+# pixel <x> <y>: "r,g,b" of the last screenshot at a point of the main window.
+pixel() {
+  local x=$((MAIN_X + $1)) y=$((MAIN_Y + $2))
+  convert "$SHOT" -format "%[fx:round(255*p{$x,$y}.r)],%[fx:round(255*p{$x,$y}.g)],%[fx:round(255*p{$x,$y}.b)]" info:
+}
+
+# The background's colour at client row y: 256 bands of falling blue over the client height,
+# their edges rounded half to even (printf's rounding).
+gradient_at() {
+  awk -v y="$1" -v h="$2" 'BEGIN {
+    step = h / 256
+    for (k = 0; k < 256; k++) {
+      top = sprintf("%.0f", k * step) + 0; bottom = sprintf("%.0f", (k + 1) * step) + 0
+      if (y >= top && y < bottom) { printf "0,0,%d", 255 - k; exit }
+    }
+  }'
+}
+
+expect_pixel() {
+  local at
+  at="$(pixel "$1" "$2")"
+  [ "$at" = "$3" ] || fail "$4: pixel ($1,$2) of the main window is $at, expected $3 (see $SHOT)"
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Start-up as a user meets it (captions, taskbar text, size, place, background) and the
+# "退出" button ending the program with status 0.
+set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin "$@"
+start_player
+
+[ "$FIRST_TITLE" = "Velumo " ] || fail "first caption is \"$FIRST_TITLE\", expected \"Velumo \" with a trailing blank"
+[ "$(icon_name "$MAIN")" = "Velumo" ] || fail "taskbar text is \"$(icon_name "$MAIN")\", expected the application title"
+wait_until 10 'the first timer tick to set the caption "Velumo"' titles_are "Velumo"
+
+read_geometry "$MAIN"
+[ "${GEO_W}x${GEO_H}" = 420x164 ] || fail "client area is ${GEO_W}x${GEO_H}, expected 420x164"
+[ "$((GEO_X - (SCREEN_W - 420) / 2))" -le 1 ] && [ "$((GEO_Y - (SCREEN_H - 164) / 2))" -le 1 ] \
+  || fail "window at ($GEO_X,$GEO_Y) is not centred on the screen"
+
+# Below the cool bar the background is still nearly pure blue; above the status bar it is
+# nearly black; each row has its band's colour.
+screenshot startup
+expect_pixel 20 56 "$(gradient_at 56 164)" "background below the cool bar"
+expect_pixel 20 140 "$(gradient_at 140 164)" "background above the status bar"
+
+press_tool_button "$EXIT"
+status="$(player_exit_status 20)"
+[ "$status" = 0 ] || fail "\"退出\" ended the player with status $status"
+! xwininfo -id "$MAIN" >/dev/null 2>&1 || fail "the main window outlived the program"
