@@ -1,0 +1,159 @@
+// The real program, built as its entry builds it, driven through its real handlers for
+// process-level measurements (the program itself takes no command line).
+// Run, under an X server with the xcb platform:
+//   discavo_harness first-paint          prints first_paint_ns (CLOCK_MONOTONIC)
+//   discavo_harness idle SECONDS         prints idle_cpu_percent per 10 s slice
+//   discavo_harness play FILE            "选定媒体文件" then "播放文件"; exits at the end
+//   discavo_harness play-natural FILE    the media control alone, image at natural size
+//   discavo_harness clicks FILE N        prints click_ms for N timed Control_playClick
+//   discavo_harness playbin FILE N       prints playbin_ms for N bare playbin opens
+
+#include "first_paint_probe.h"
+#include "idle_slices.h"
+#include "playbin_opens.h"
+
+#include "controls/application_shell.h"
+#include "controls/font_faces.h"
+#include "controls/icon_resources.h"
+#include "controls/open_dialog.h"
+#include "mainwindow/t_discavo.h"
+#include "mainwindow/version_texts.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using discavo::controls::ApplicationShell;
+using discavo::mainwindow::TDiscavo;
+
+void centreOnScreen(QWidget &window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+}
+
+// Chooses the file through the real open dialog, answered as a user typing the name.
+void select(TDiscavo &window, const QString &file)
+{
+    auto connection = QObject::connect(window.FileOpenDialog, &discavo::controls::OpenDialog::dialogShown,
+                                       [file](QWidget *dialog) {
+                                           static_cast<QFileDialog *>(dialog)->selectFile(file);
+                                           static_cast<QDialog *>(dialog)->accept();
+                                       });
+    window.Control_SeleteFileClick();
+    QObject::disconnect(connection);
+}
+
+void quitWhenClosed(TDiscavo &window)
+{
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window] {
+        if (!window.MciPlayer1->isOpen())
+            QCoreApplication::quit();
+    });
+    poll->start(100);
+}
+
+void quitWhenStopped(TDiscavo &window)
+{
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window] {
+        if (window.MciPlayer1->mode() != discavo::media::TMPModes::mpPlaying)
+            QCoreApplication::quit();
+    });
+    poll->start(100);
+}
+
+void playThroughHandlers(TDiscavo &window, const QString &file)
+{
+    select(window, file);
+    window.Control_playClick();
+    quitWhenClosed(window);
+}
+
+void playAtNaturalSize(TDiscavo &window, const QString &file)
+{
+    window.MciPlayer1->setFileName(file);
+    window.MciPlayer1->open();
+    window.MciPlayer1->play();
+    quitWhenStopped(window);
+}
+
+void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void timeClicks(TDiscavo &window, const QString &file, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        select(window, file);
+        const auto start = std::chrono::steady_clock::now();
+        window.Control_playClick();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        std::printf("click_ms %.3f\n", took.count());
+        std::fflush(stdout);
+        runEvents(400); // playing, with the monitor ticking
+        window.MciPlayer1->close();
+        runEvents(100);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ApplicationShell application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("discavo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("discavo"));
+    discavo::controls::installFontSubstitutions();
+    QApplication::setWindowIcon(discavo::controls::loadIconResource(u"MAINICON"));
+    application.setTitle(discavo::mainwindow::kApplicationTitle);
+
+    TDiscavo mainForm;
+    discavo::mainwindow::Discavo = &mainForm;
+    application.setMainForm(&mainForm);
+    centreOnScreen(mainForm);
+
+    const QString mode = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString file = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const int count = argc >= 4 ? std::atoi(argv[3]) : 1;
+    new FirstPaintProbe(&mainForm, [&] {
+        if (mode == u"first-paint") {
+            std::printf("first_paint_ns %lld\n", monotonicNs());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        } else if (mode == u"idle") {
+            measureIdleSlices(&mainForm, file.toInt(), 10);
+        } else if (mode == u"play") {
+            playThroughHandlers(mainForm, file);
+        } else if (mode == u"play-natural") {
+            playAtNaturalSize(mainForm, file);
+        } else if (mode == u"clicks") {
+            timeClicks(mainForm, file, count);
+            QCoreApplication::quit();
+        } else if (mode == u"playbin") {
+            timePlaybinOpens(file, count);
+            QCoreApplication::quit();
+        } else {
+            std::fprintf(stderr, "discavo_harness: unknown mode\n");
+            QCoreApplication::exit(2);
+        }
+    });
+    mainForm.show();
+    return ApplicationShell::exec();
+}
