@@ -46,9 +46,9 @@ e2e_end() {
     kill "$E2E_XVFB_PID" 2>/dev/null || true
   fi
   wait 2>/dev/null || true
-  if [ "$status" -ne 0 ] && [ -s "$E2E_WORK/player.log" ]; then
+  if [ "$status" -ne 0 ] && grep -qv '^ALSA lib\|^AL lib' "$E2E_WORK/player.log" 2>/dev/null; then
     echo "--- player output" >&2
-    grep -v '^ALSA lib\|^AL lib' "$E2E_WORK/player.log" >&2 || true
+    grep -v '^ALSA lib\|^AL lib' "$E2E_WORK/player.log" >&2
   fi
   exit "$status"
 }

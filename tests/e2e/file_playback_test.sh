@@ -18,7 +18,7 @@ gauge_bar_grown() {
   screenshot playing
   [ "$(pixel 100 101)" = "255,255,0" ]
 }
-wait_until 20 "the gauge's yellow bar" gauge_bar_grown
+wait_until 20 "the gauge's yellow bar at (100,101) (last screenshot $E2E_WORK/playing.png)" gauge_bar_grown
 expect_pixel 319 101 "0,0,255" "the gauge's unfilled part"
 
 wait_until 30 "the titles to return at the end" titles_are "Velumo"
