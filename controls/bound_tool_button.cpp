@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QGuiApplication>
 #include <QMouseEvent>
 
 namespace discavo::controls {
@@ -32,9 +31,8 @@ void BoundToolButton::mousePressEvent(QMouseEvent *event)
     event->accept();
     setDown(true);
     activate();
-    // The handler may have run a modal loop that swallowed the release.
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
-        setDown(false);
+    // The command has run; a modal loop inside it may also have swallowed the release.
+    setDown(false);
 }
 
 void BoundToolButton::activate()
