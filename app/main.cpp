@@ -27,7 +27,7 @@ int main(int argc, char **argv)
 {
     ApplicationShell application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discavo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QCoreApplication::setApplicationVersion(discavo::mainwindow::kFileVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("discavo"));
     discavo::controls::installFontSubstitutions();
     QApplication::setWindowIcon(discavo::controls::loadIconResource(u"MAINICON"));
