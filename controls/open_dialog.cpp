@@ -83,9 +83,12 @@ bool OpenDialog::execute(QWidget *parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     m_fileName = dialog.selectedFiles().constFirst();
-    const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter());
-    if (chosen >= 0)
-        m_filterIndex = int(chosen) + 1;
+    // With the details hidden, the dialog names the chosen entry by its text alone.
+    const QString chosen = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (chosen == nameFilters.at(i) || chosen == entries.at(i).text)
+            m_filterIndex = int(i) + 1;
+    }
     return true;
 }
 
