@@ -19,6 +19,14 @@ namespace {
 
 const char *const kNoDeviceText = "没有打开的 MCI 设备";
 
+// The control's rectangle holds the image's size in Right and Bottom, as MCI's does; the
+// device takes a plain rectangle. Reading Right as a corner made the image one pixel too big,
+// and as wide as the whole desktop when Left is negative (a screen left of the primary).
+QRect deviceRect(const QRect &controlRect)
+{
+    return QRect(controlRect.left(), controlRect.top(), controlRect.right(), controlRect.bottom());
+}
+
 int32_t clamp32(int64_t value)
 {
     return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -147,7 +155,7 @@ void MediaControl::setDisplayRect(const QRect &rect)
 {
     d->displayRect = rect;
     if (d->device)
-        d->run([&] { d->device->setDisplayRect(rect); });
+        d->run([&] { d->device->setDisplayRect(deviceRect(rect)); });
 }
 
 QRect MediaControl::displayRect() const { return d->displayRect; }
@@ -208,7 +216,7 @@ void MediaControl::open()
     d->frames = clamp32(lengthUnits / 10);
     d->startArmed = d->endArmed = false;
     if (!d->displayRect.isNull())
-        d->run([&] { d->device->setDisplayRect(d->displayRect); });
+        d->run([&] { d->device->setDisplayRect(deviceRect(d->displayRect)); });
     d->error = 0;
     d->errorDetail.clear();
 }

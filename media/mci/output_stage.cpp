@@ -39,7 +39,10 @@ GstElement *makeSink(const DeviceEnvironment &environment)
 {
     const std::string &factory =
         environment.audioSinkFactory.empty() ? automaticSinkFactory() : environment.audioSinkFactory;
-    GstElement *sink = gst::makeElement(factory.c_str());
+    // A sink that is not installed is no missing decoder: the output itself cannot start.
+    GstElement *sink = gst_element_factory_make(factory.c_str(), nullptr);
+    if (!sink)
+        throw MciError{kErrNoAudioOutput, factory};
     // A fake sink must still keep time, so playback lasts as long as the medium.
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "sync"))
         g_object_set(sink, "sync", TRUE, nullptr);

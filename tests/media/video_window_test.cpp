@@ -32,8 +32,10 @@ TEST(VideoWindow, ShowsTheDecodedFramesScaledToTheDisplayRectangle)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), QStringLiteral("VideoWindow"));
     ASSERT_TRUE(waitUntil([&] {
-        return window->isVisible() && static_cast<mci::VideoWindow *>(window)->currentFrame().width() == 320;
+        return window->isVisible() && !static_cast<mci::VideoWindow *>(window)->currentFrame().isNull();
     }));
+    // Frames arrive at their natural size; only painting scales them.
+    EXPECT_EQ(static_cast<mci::VideoWindow *>(window)->currentFrame().size(), QSize(160, 120));
     device->pause();
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();
@@ -50,7 +52,8 @@ TEST(VideoWindow, TheProgramsRectangleCoversThePrimaryScreen)
     control.setFileName(library().avi);
     control.open();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    control.setDisplayRect(QRect(0, 0, screen.width(), screen.height()));
+    // Left and Top, then the width and height in Right and Bottom, as the program passes it.
+    control.setDisplayRect(QRect(QPoint(0, 0), QPoint(screen.width(), screen.height())));
     control.play();
     ASSERT_TRUE(waitUntil([&] { return QApplication::topLevelWidgets().size() > 0; }));
     QWidget *window = nullptr;
@@ -60,6 +63,21 @@ TEST(VideoWindow, TheProgramsRectangleCoversThePrimaryScreen)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->size(), screen.size());
     EXPECT_LE((window->pos() - screen.topLeft()).manhattanLength(), 4); // the platform's frame margin
+}
+
+TEST(VideoWindow, PaintsTheBorderBlackAndTheFrameScaledIntoTheImageRectangle)
+{
+    mci::VideoWindow window([] {});
+    window.setDisplayRect(QRect(10, 20, 40, 30));
+    QImage frame(4, 3, QImage::Format_RGB32);
+    frame.fill(QColor(0, 200, 0));
+    window.showFrame(frame);
+    window.resize(60, 60); // wider and taller than the image: a border on every side
+    const QImage shot = window.grab().toImage();
+    for (const QPoint border : {QPoint(9, 25), QPoint(30, 19), QPoint(55, 30), QPoint(30, 55)})
+        EXPECT_EQ(shot.pixelColor(border), QColor(Qt::black)) << border.x() << "," << border.y();
+    for (const QPoint inside : {QPoint(10, 20), QPoint(49, 49), QPoint(30, 35)})
+        EXPECT_EQ(shot.pixelColor(inside), QColor(0, 200, 0)) << inside.x() << "," << inside.y();
 }
 
 TEST(VideoWindow, ClosingTheWindowStopsTheDevice)

@@ -1,0 +1,100 @@
+#include "bad_input_fixture.h"
+
+#include "mainwindow/command_pairs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace discavo::testing {
+
+namespace {
+
+// Far beyond the device layer's open limit: only a hang reaches it.
+constexpr std::chrono::milliseconds kHangLimit{45000};
+// A bound on "play comes back": the open limit (8 s) with room for a loaded machine.
+constexpr int kAnswerLimitMs = 20000;
+// How long the open dialog may take to accept a typed name.
+constexpr int kDialogLimitMs = 10000;
+// How long a damaged file that plays may run before the test stops it.
+constexpr int kRunLimitMs = 6000;
+
+QString shownText(const PlayOutcome &outcome)
+{
+    return QStringLiteral("错误|")
+           + mainwindow::playErrorText(outcome.error, outcome.errorMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+void BadInputTest::SetUp()
+{
+    PlaybackTest::SetUp();
+    heartbeat = std::make_unique<GuiHeartbeat>(kHangLimit);
+}
+
+void BadInputTest::TearDown()
+{
+    heartbeat.reset();
+    PlaybackTest::TearDown();
+}
+
+QString BadInputTest::put(const QString &name, const QByteArray &bytes)
+{
+    const QString file = folder.filePath(name);
+    media::test::writeBytes(file, bytes);
+    return file;
+}
+
+void BadInputTest::selectOrFail(const QString &file)
+{
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            stuck = true;
+            modal->close();
+        }
+    });
+    guard.start(kDialogLimitMs);
+    select(file);
+    EXPECT_FALSE(stuck) << "the open dialog did not take the name";
+}
+
+PlayOutcome BadInputTest::playThroughWindow(const QString &file, const std::string &label,
+                                            const std::function<void()> &beforePlay)
+{
+    heartbeat->setCase(label);
+    selectOrFail(file);
+    if (beforePlay)
+        beforePlay();
+    QElapsedTimer clock;
+    clock.start();
+    PlayOutcome outcome;
+    outcome.dialog = play();
+    EXPECT_LT(clock.elapsed(), kAnswerLimitMs) << "play took too long to come back";
+    outcome.error = window->MciPlayer1->error();
+    outcome.errorMessage = window->MciPlayer1->errorMessage();
+    // One line per case, so a failing run shows what each case came to.
+    std::printf("[ case     ] %s: error %d %s\n", label.c_str(), outcome.error, outcome.errorMessage.toUtf8().constData());
+    if (!outcome.played()) {
+        EXPECT_EQ(outcome.dialog, shownText(outcome));
+        EXPECT_NE(outcome.error, 0);
+        EXPECT_FALSE(outcome.errorMessage.isEmpty());
+        EXPECT_FALSE(window->MciPlayer1->isOpen());
+        EXPECT_TRUE(waitForReady(1000));
+    } else {
+        EXPECT_EQ(mainwindow::unitState.PlayActive, 1);
+        if (!waitForReady(kRunLimitMs)) {
+            window->Control_stop->trigger();
+            EXPECT_TRUE(waitForReady(1000)) << "stop did not return the window to Ready";
+        }
+    }
+    expectReady();
+    return outcome;
+}
+
+} // namespace discavo::testing

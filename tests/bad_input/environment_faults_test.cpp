@@ -1,0 +1,98 @@
+// A failing environment: no sound card, a missing soundfont, no CD drive.
+
+#include "bad_file_corpus.h"
+#include "bad_input_fixture.h"
+
+#include "../cdaudio/cda_stub_bytes.h"
+#include "media/mci/cd_errors.h"
+#include "media/mci/device_environment.h"
+#include "media/mci/error_table.h"
+
+#include <functional>
+
+namespace discavo::testing {
+namespace {
+
+using media::test::Library;
+
+class EnvironmentFaultTest : public BadInputTest {
+protected:
+    // The window's media control, now on a device layer with this environment.
+    void useEnvironment(const std::function<void(mci::DeviceEnvironment &)> &change)
+    {
+        auto environment = std::make_shared<mci::DeviceEnvironment>();
+        change(*environment);
+        window->MciPlayer1 = std::make_unique<media::MediaControl>(environment);
+    }
+};
+
+TEST_F(EnvironmentFaultTest, WithTheAutomaticSinkEveryDeviceTypePlaysToItsEndWithOrWithoutASoundCard)
+{
+    for (QString Library::*file : {&Library::wavPcm8, &Library::midType0, &Library::mp3}) {
+        const QString name = media::test::library().*file;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(playThroughWindow(name, name.toStdString()).played());
+    }
+}
+
+TEST_F(EnvironmentFaultTest, AnAudioOutputThatCannotStartEndsInTheErrorDialogOrARun)
+{
+    // Sinks of a sound server or card that this machine may well not have.
+    for (const char *sink : {"pulsesink", "oss4sink"}) {
+        SCOPED_TRACE(sink);
+        useEnvironment([&](mci::DeviceEnvironment &e) { e.audioSinkFactory = sink; });
+        for (QString Library::*file : {&Library::wavPcm8, &Library::midType0, &Library::mp3})
+            playThroughWindow(media::test::library().*file, sink);
+    }
+}
+
+// Regression: a sink that is not installed was reported as a missing decoder.
+TEST_F(EnvironmentFaultTest, AnAudioSinkThatIsNotInstalledIsReportedAsNoAudioOutput)
+{
+    useEnvironment([](mci::DeviceEnvironment &e) { e.audioSinkFactory = "discavo-no-such-sink"; });
+    for (QString Library::*file : {&Library::wavPcm8, &Library::midType0}) {
+        const PlayOutcome outcome = playThroughWindow(media::test::library().*file, "no such sink");
+        EXPECT_EQ(outcome.error, mci::kErrNoAudioOutput);
+        EXPECT_TRUE(outcome.dialog.contains(QStringLiteral("discavo-no-such-sink")));
+    }
+    // Decoded streams build their output once the decoder finds a stream; still an error.
+    EXPECT_FALSE(playThroughWindow(media::test::library().mp3, "no such sink").played());
+}
+
+TEST_F(EnvironmentFaultTest, AMissingOrBrokenSoundFontEndsInTheErrorDialogNamingIt)
+{
+    const QString missing = path("TimGM6mb.sf2"); // in an empty folder
+    const QString junk = put(QStringLiteral("junk.sf2"), bad_input::randomBytes(8192, 3));
+    for (const QString &font : {missing, folder.path(), junk}) {
+        SCOPED_TRACE(font.toStdString());
+        useEnvironment([&](mci::DeviceEnvironment &e) { e.soundFontPath = font.toStdString(); });
+        const PlayOutcome outcome = playThroughWindow(media::test::library().midType0, "soundfont");
+        EXPECT_EQ(outcome.error, mci::kErrMissingSoundFont);
+        EXPECT_TRUE(outcome.dialog.contains(font));
+    }
+}
+
+TEST_F(EnvironmentFaultTest, WithoutACdDriveATrackStubEndsInTheErrorDialog)
+{
+    const QString stub = put(QStringLiteral("Track01.cda"), mci::cdtest::cdaStubBytes(mci::cdtest::cdaStubForTrack(1)));
+    const QString junkDrive = put(QStringLiteral("junk-drive"), bad_input::randomBytes(4096, 5));
+    struct DriveCase {
+        QString drive;
+        int32_t error;
+    };
+    const DriveCase cases[] = {
+        {path("no-such-cdrom"), mci::kErrNoCdDrive},
+        {junkDrive, mci::kErrNoDisc},
+    };
+    for (const DriveCase &c : cases) {
+        SCOPED_TRACE(c.drive.toStdString());
+        useEnvironment([&](mci::DeviceEnvironment &e) { e.cdDrive = c.drive.toStdString(); });
+        EXPECT_EQ(playThroughWindow(stub, "cd drive").error, c.error);
+    }
+    // The system's own drive: none on a build machine, or one without this disc.
+    useEnvironment([](mci::DeviceEnvironment &) {});
+    EXPECT_FALSE(playThroughWindow(stub, "system drive").played());
+}
+
+} // namespace
+} // namespace discavo::testing
