@@ -38,6 +38,7 @@ void ApplicationShell::showException(const QString &text)
     const QString boxText = exceptionBoxText(text);
     Q_EMIT exceptionReported(m_title, boxText);
     QMessageBox box(QMessageBox::Critical, m_title, boxText, QMessageBox::Ok, m_mainForm);
+    QApplication::beep(); // the error sound; the play command's own dialog stays silent
     box.exec();
 }
 
