@@ -19,6 +19,16 @@ protected:
         ASSERT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
     }
     int32_t position() { return window->MciPlayer1->position(); }
+    // After a move to the end, resume either starts the file again or leaves it stopped
+    // there for the monitor to end the run; the device chooses.
+    void expectRestartedOrEnded()
+    {
+        const bool restarted = window->MciPlayer1->mode() == TMPModes::mpPlaying && position() < 1000;
+        if (!restarted) {
+            ASSERT_TRUE(waitForReady(1000));
+            expectReady();
+        }
+    }
     // Puts the playing device at `ms` as the user would find it there.
     void playFrom(int32_t ms)
     {
@@ -102,13 +112,7 @@ TEST_F(TransportTest, ForwardFromExactlyTenSecondsBeforeTheEndBehavesAsNextSegme
     startLongFile();
     window->MciPlayer1->setPosition(5000);
     window->Control_next->trigger();
-    // The device landed on the end; resume either starts the file again or leaves it
-    // stopped there for the monitor to end the run.
-    const bool restarted = window->MciPlayer1->mode() == TMPModes::mpPlaying && position() < 1000;
-    if (!restarted) {
-        ASSERT_TRUE(waitForReady(1000));
-        expectReady();
-    }
+    expectRestartedOrEnded();
 }
 
 TEST_F(TransportTest, NextSegmentGoesToTheEndAndPreviousSegmentLeavesAudioAlone)
@@ -122,11 +126,7 @@ TEST_F(TransportTest, NextSegmentGoesToTheEndAndPreviousSegmentLeavesAudioAlone)
     EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
 
     window->control_last->trigger();
-    const bool restarted = window->MciPlayer1->mode() == TMPModes::mpPlaying && position() < 1000;
-    if (!restarted) {
-        ASSERT_TRUE(waitForReady(1000));
-        expectReady();
-    }
+    expectRestartedOrEnded();
 }
 
 TEST_F(TransportTest, ExitWhilePlayingClosesTheDeviceAtOnce)
