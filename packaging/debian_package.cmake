@@ -4,10 +4,11 @@ set(DISCAVO_PACKAGE_MAINTAINER "Discavo developers <discavo@localhost>"
 
 # Loaded at run time rather than linked, so dpkg-shlibdeps cannot see them: the Qt platform
 # plugin, GStreamer's decoders and sinks (cdiocddasrc is in -ugly), the General MIDI
-# soundfont that FluidSynth loads, and the two Chinese font faces the window asks for.
+# soundfont that FluidSynth loads (gstreamer1.0-alsa: sound on systems without a sound server), and the two Chinese font faces the window asks for.
 set(DISCAVO_RUNTIME_PACKAGES
   qt6-qpa-plugins
   gstreamer1.0-plugins-base
+  gstreamer1.0-alsa
   gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly

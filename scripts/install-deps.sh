@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
 )
 RUN_PACKAGES=(
   qt6-qpa-plugins
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-base gstreamer1.0-alsa gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   timgm6mb-soundfont
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
@@ -22,6 +22,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xdotool x11-utils
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
+  clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
 
 case "${1:-all}" in
