@@ -95,8 +95,9 @@ struct GstPipelineDevice::Shared {
     int fpsN = 0;
     int fpsD = 1;
     QSize naturalSize;
-    GstElement *videoCaps = nullptr; // capsfilter before the appsink
     VideoWindow *window = nullptr;   // outlives every streaming thread
+    QImage latestFrame;              // the newest decoded frame not yet taken by the window
+    bool framePosted = false;        // a hand-over to the window is queued
     std::optional<MciError> linkError;
 
     static void onPadAdded(GstElement *, GstPad *pad, gpointer data);
@@ -171,25 +172,24 @@ void GstPipelineDevice::Shared::linkVideo(GstPad *pad, GstCaps *caps)
             width = int(int64_t(width) * parN / parD);
         naturalSize = QSize(width, GST_VIDEO_INFO_HEIGHT(&info));
     }
+    // Frames stay at their natural size, converted to the raster engine's own format; the
+    // window scales them while painting, so no screen-sized frame is ever made or kept.
     GstElement *queue = gst::makeElement("queue");
     GstElement *convert = gst::makeElement("videoconvert");
-    GstElement *scale = gst::makeElement("videoscale");
-    videoCaps = gst::makeElement("capsfilter");
     GstElement *sink = gst::makeElement("appsink");
     GstCaps *target = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    g_object_set(videoCaps, "caps", target, nullptr);
+    g_object_set(sink, "caps", target, "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE, nullptr);
     gst_caps_unref(target);
-    g_object_set(sink, "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &Shared::onNewSample;
     callbacks.new_preroll = &Shared::onNewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), queue, convert, scale, videoCaps, sink, nullptr);
-    gst_element_link_many(queue, convert, scale, videoCaps, sink, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), queue, convert, sink, nullptr);
+    gst_element_link_many(queue, convert, sink, nullptr);
     GstPad *queueSink = gst_element_get_static_pad(queue, "sink");
     const bool linked = gst_pad_link(pad, queueSink) == GST_PAD_LINK_OK;
     gst_object_unref(queueSink);
-    for (GstElement *e : {sink, videoCaps, scale, convert, queue})
+    for (GstElement *e : {sink, convert, queue})
         gst_element_sync_state_with_parent(e);
     if (!linked)
         throw MciError{kErrInvalidFile, {}};
@@ -270,11 +270,31 @@ GstFlowReturn GstPipelineDevice::Shared::onNewPreroll(GstAppSink *sink, gpointer
 void GstPipelineDevice::Shared::handOver(GstSample *sample)
 {
     QImage image = imageFromSample(sample); // takes the sample
-    if (image.isNull() || !window)
+    if (image.isNull())
         return;
-    // Queued to the window's (GUI) thread; dropped if the window is gone by then.
+    std::lock_guard lock(mutex);
+    if (!window)
+        return;
+    // At most one hand-over is queued to the GUI thread; it shows the newest frame, so a
+    // busy GUI thread skips frames instead of piling them up.
+    latestFrame = std::move(image);
+    if (framePosted)
+        return;
+    framePosted = true;
     QMetaObject::invokeMethod(
-        window, [w = window, image] { w->showFrame(image); }, Qt::QueuedConnection);
+        window,
+        [this, w = window] {
+            QImage frame;
+            {
+                std::lock_guard lock(mutex);
+                frame = std::move(latestFrame);
+                latestFrame = QImage();
+                framePosted = false;
+            }
+            if (!frame.isNull())
+                w->showFrame(frame);
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -712,7 +732,6 @@ void GstPipelineDevice::setDisplayRect(const QRect &rect)
     if (!window_)
         return;
     window_->setDisplayRect(rect);
-    updateVideoTarget();
 }
 
 QRect GstPipelineDevice::displayRect() const
@@ -723,25 +742,6 @@ QRect GstPipelineDevice::displayRect() const
 QWidget *GstPipelineDevice::displayWindow() const
 {
     return hasVideo() ? window_.get() : nullptr;
-}
-
-void GstPipelineDevice::updateVideoTarget()
-{
-    GstElement *capsfilter = nullptr;
-    {
-        std::lock_guard lock(shared_->mutex);
-        capsfilter = shared_->videoCaps;
-    }
-    if (!capsfilter)
-        return;
-    const QSize size = window_->targetImageSize();
-    GstCaps *caps = size.isEmpty()
-                        ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr)
-                        : gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
-                                              size.width(), "height", G_TYPE_INT, size.height(),
-                                              "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    g_object_set(capsfilter, "caps", caps, nullptr);
-    gst_caps_unref(caps);
 }
 
 } // namespace discavo::mci

@@ -91,7 +91,6 @@ private:
     void seekPaused(int64_t startNs, int64_t stopNs);
     void setStateOrThrow(GstState state);
     int64_t queryPositionNs();
-    void updateVideoTarget();
     void assertGuiThread() const;
     void fail();
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 
 namespace discavo::mci {
@@ -73,9 +74,15 @@ void VideoWindow::place()
 void VideoWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (!frame_.isNull())
-        painter.drawImage(imageRect(), frame_);
+    const QRect image = imageRect();
+    if (frame_.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // Only the border is filled: the image covers the rest, and each pixel is written once.
+    for (const QRect &border : QRegion(rect()).subtracted(image))
+        painter.fillRect(border, Qt::black);
+    painter.drawImage(image, frame_);
 }
 
 void VideoWindow::closeEvent(QCloseEvent *event)

@@ -19,10 +19,9 @@ public:
 
     void setDisplayRect(const QRect &rect);
     QRect displayRect() const { return displayRect_; }
-    // The size decoded frames should be scaled to, or an empty size for the natural size.
-    QSize targetImageSize() const { return displayRect_.size(); }
 
-    // Shows a new frame (called through a queued hand-over from the streaming thread).
+    // Shows a new frame at its natural size; painting scales it to the image rectangle
+    // (called through a queued hand-over from the streaming thread).
     void showFrame(const QImage &frame);
     QImage currentFrame() const { return frame_; }
     void setNaturalSize(const QSize &size);
