@@ -3,7 +3,7 @@
 // Run, under an X server with the xcb platform:
 //   discavo_harness first-paint          prints first_paint_ns (CLOCK_MONOTONIC)
 //   discavo_harness idle SECONDS         prints idle_cpu_percent per 10 s slice
-//   discavo_harness play FILE            "选定媒体文件" then "播放文件"; exits at the end
+//   discavo_harness play FILE            the file set, then "播放文件"; exits at the end
 //   discavo_harness play-natural FILE    the media control alone, image at natural size
 //   discavo_harness clicks FILE N        prints click_ms for N timed Control_playClick
 //   discavo_harness playbin FILE N       prints playbin_ms for N bare playbin opens
@@ -15,13 +15,11 @@
 #include "controls/application_shell.h"
 #include "controls/font_faces.h"
 #include "controls/icon_resources.h"
-#include "controls/open_dialog.h"
 #include "mainwindow/t_discavo.h"
 #include "mainwindow/version_texts.h"
 
-#include <QDialog>
+#include <QAction>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -44,16 +42,12 @@ void centreOnScreen(QWidget &window)
     }
 }
 
-// Chooses the file through the real open dialog, answered as a user typing the name.
+// Sets the file as "选定媒体文件" does once its dialog is answered; the dialog itself is
+// left out, since the peers are handed the file on their command line.
 void select(TDiscavo &window, const QString &file)
 {
-    auto connection = QObject::connect(window.FileOpenDialog, &discavo::controls::OpenDialog::dialogShown,
-                                       [file](QWidget *dialog) {
-                                           static_cast<QFileDialog *>(dialog)->selectFile(file);
-                                           static_cast<QDialog *>(dialog)->accept();
-                                       });
-    window.Control_SeleteFileClick();
-    QObject::disconnect(connection);
+    window.MciPlayer1->setFileName(file);
+    window.Control_play->setEnabled(true);
 }
 
 void quitWhenClosed(TDiscavo &window)
