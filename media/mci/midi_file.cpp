@@ -17,6 +17,18 @@ uint32_t le32(const uint8_t *p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) <
 
 [[noreturn]] void damaged() { throw MciError{kErrDamagedFile, {}}; }
 
+// The longest song the media control can report in int32 milliseconds (24.8 days). A few
+// bytes of huge delta times at the slowest tempo last centuries, which overflowed the
+// synthesiser's frame counts; such a file is damaged.
+constexpr double kLongestUs = 2147483647.0 * 1000;
+
+int64_t checkedUs(double us)
+{
+    if (!(us <= kLongestUs))
+        damaged();
+    return int64_t(us + 0.5);
+}
+
 struct RawEvent {
     int64_t tick;
     int track;
@@ -144,7 +156,8 @@ QByteArray unwrapRmid(const QByteArray &bytes)
         const uint32_t size = le32(p + at + 4);
         if (std::memcmp(p + at, "data", 4) == 0)
             return bytes.mid(qsizetype(at + 8), qsizetype(std::min<size_t>(size, n - at - 8)));
-        at += 8 + size + (size & 1);
+        // In size_t: summed as 32-bit, a size near 4 GiB wrapped to a step of 0 and looped forever.
+        at += 8 + size_t(size) + (size & 1);
     }
     throw MciError{kErrInvalidFile, {}};
 }
@@ -201,12 +214,12 @@ Song parse(const QByteArray &bytes)
         for (const RawEvent *e : sorted) {
             us += smpte ? double(e->tick - lastTick) * usPerTickSmpte : double(e->tick - lastTick) * tempo / ppq;
             lastTick = e->tick;
-            times[e] = int64_t(us + 0.5);
+            times[e] = checkedUs(us);
             if (e->isTempo && e->tempo > 0)
                 tempo = e->tempo;
         }
         us += smpte ? double(endTick - lastTick) * usPerTickSmpte : double(endTick - lastTick) * tempo / ppq;
-        endUs = int64_t(us + 0.5);
+        endUs = checkedUs(us);
     };
 
     std::map<const RawEvent *, int64_t> times;
@@ -214,19 +227,20 @@ Song parse(const QByteArray &bytes)
         return a->tick != b->tick ? a->tick < b->tick : a->order < b->order;
     };
     if (song.format == 2) {
+        // Grouped once: scanning every event for each track stalled the GUI thread for a minute with 65535 tracks.
+        std::vector<std::vector<const RawEvent *>> byTrack(static_cast<size_t>(track));
+        for (const RawEvent &e : raw)
+            byTrack[size_t(e.track)].push_back(&e);
         int64_t offsetUs = 0;
         for (int t = 0; t < track; ++t) {
-            std::vector<const RawEvent *> sorted;
-            for (const RawEvent &e : raw)
-                if (e.track == t)
-                    sorted.push_back(&e);
+            std::vector<const RawEvent *> &sorted = byTrack[size_t(t)];
             std::stable_sort(sorted.begin(), sorted.end(), byTick);
             std::map<const RawEvent *, int64_t> local;
             int64_t endUs = 0;
             timeOf(sorted, local, trackEnds[size_t(t)], endUs);
             for (auto &[e, us] : local)
                 times[e] = us + offsetUs;
-            offsetUs += endUs;
+            offsetUs = checkedUs(double(offsetUs) + double(endUs));
         }
         song.lengthUs = offsetUs;
     } else {

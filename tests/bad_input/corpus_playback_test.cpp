@@ -2,10 +2,12 @@
 
 #include "bad_file_corpus.h"
 #include "bad_input_fixture.h"
+#include "hostile_files.h"
 
 #include "../cdaudio/cd_image.h"
 #include "../cdaudio/cda_stub_bytes.h"
 #include "media/mci/device_environment.h"
+#include "media/mci/error_table.h"
 
 namespace discavo::testing {
 namespace {
@@ -66,6 +68,26 @@ TEST_P(CorpusTest, EveryDamageEndsInTheErrorDialogOrARunBackToReady)
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, CorpusTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<Format> &info) { return std::string(info.param.extension); });
+
+struct HostileFile {
+    const char *name;
+    QByteArray (*bytes)();
+    int32_t error;
+};
+
+TEST_F(BadInputTest, FilesThatOnceBrokeOurParsersEndInTheErrorDialogOrPlay)
+{
+    const HostileFile cases[] = {
+        {"wrapping-chunk.rmi", &bad_input::rmidWithWrappingChunkSize, mci::kErrInvalidFile},
+        {"centuries.mid", &bad_input::midiLastingCenturies, mci::kErrDamagedFile},
+        {"many-tracks.mid", &bad_input::midiOfManyTracks, 0},
+    };
+    for (const HostileFile &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlayOutcome outcome = playThroughWindow(put(QString::fromUtf8(c.name), c.bytes()), c.name);
+        EXPECT_EQ(outcome.error, c.error);
+    }
+}
 
 } // namespace
 } // namespace discavo::testing
