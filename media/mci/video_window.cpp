@@ -13,6 +13,8 @@ VideoWindow::VideoWindow(std::function<void()> onClosed) : QWidget(nullptr), onC
     setObjectName(QStringLiteral("VideoWindow"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The device's window never keeps the program alive once its main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Discavo"));
 }
 

@@ -122,6 +122,26 @@ TEST_F(PlaybackTest, AFileThatCannotBeOpenedBringsTheErrorDialogAndLeavesNoDevic
     }
 }
 
+// Used to keep running after the main window closed: the video window counted as a
+// window of the program still open.
+TEST_F(PlaybackTest, ClosingTheMainWindowDuringAVideoEndsTheProgram)
+{
+    const QString file = path("clip.avi");
+    media::test::writeEncoded(file, QStringLiteral("avi"));
+    select(file);
+    ASSERT_EQ(play(), QString());
+    ASSERT_TRUE(waitUntil([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("VideoWindow") && w->isVisible())
+                return true;
+        return false;
+    }, 2000));
+    window->close(); // the frame's close box
+    // The message loop ends when no visible window that may keep it going is left.
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose)) << w->objectName().toStdString();
+}
+
 TEST(PlayErrorText, IsComposedFromItsFivePieces)
 {
     EXPECT_EQ(mainwindow::playErrorText(275, QStringLiteral("找不到指定的文件。")),
