@@ -39,6 +39,9 @@ StatusBar::StatusBar(QWidget *parent)
 void StatusBar::setPanelText(int panel, const QString &text)
 {
     checkPanel(panel);
+    // The 300 ms monitor sets the clock at every tick; only a change is worth a repaint.
+    if (m_texts[panel] == text)
+        return;
     m_texts[panel] = text;
     update(panelRect(panel));
 }

@@ -42,6 +42,20 @@ protected:
     StatusBar bar;
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 TEST_P(ShownStatusBar, FirstPanelIs250WideAndTheSecondRunsToTheRightEnd)
 {
     EXPECT_EQ(bar.height(), 20);
@@ -83,6 +97,20 @@ TEST_P(ShownStatusBar, SizeGripSitsAtTheRightEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ShownStatusBar, ::testing::Values(420, 800));
+
+// Setting the clock's unchanged text at every monitor tick used to repaint the bar each time.
+TEST_P(ShownStatusBar, AnUnchangedTextIsNotRepainted)
+{
+    bar.setPanelText(1, QStringLiteral("12:00"));
+    QCoreApplication::processEvents();
+    PaintCounter counter(&bar);
+    bar.setPanelText(1, QStringLiteral("12:00"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    bar.setPanelText(1, QStringLiteral("12:01"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+}
 
 TEST(StatusBarText, KeepsEachPanelsText)
 {
