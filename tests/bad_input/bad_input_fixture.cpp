@@ -12,12 +12,21 @@ namespace discavo::testing {
 
 namespace {
 
+// Sanitized builds run several times slower (scripts/sanitizers/options.sh sets the factor);
+// these bounds guard against hangs, not against slowness.
+int timeScale()
+{
+    bool ok = false;
+    const int scale = qEnvironmentVariableIntValue("DISCAVO_TEST_TIME_SCALE", &ok);
+    return ok && scale > 1 ? scale : 1;
+}
+
 // Far beyond the device layer's open limit: only a hang reaches it.
-constexpr std::chrono::milliseconds kHangLimit{45000};
+std::chrono::milliseconds hangLimit() { return std::chrono::milliseconds(45000 * timeScale()); }
 // A bound on "play comes back": the open limit (8 s) with room for a loaded machine.
-constexpr int kAnswerLimitMs = 20000;
+int answerLimitMs() { return 20000 * timeScale(); }
 // How long the open dialog may take to accept a typed name.
-constexpr int kDialogLimitMs = 10000;
+int dialogLimitMs() { return 10000 * timeScale(); }
 // How long a damaged file that plays may run before the test stops it.
 constexpr int kRunLimitMs = 6000;
 
@@ -32,7 +41,7 @@ QString shownText(const PlayOutcome &outcome)
 void BadInputTest::SetUp()
 {
     PlaybackTest::SetUp();
-    heartbeat = std::make_unique<GuiHeartbeat>(kHangLimit);
+    heartbeat = std::make_unique<GuiHeartbeat>(hangLimit());
 }
 
 void BadInputTest::TearDown()
@@ -59,7 +68,7 @@ void BadInputTest::selectOrFail(const QString &file)
             modal->close();
         }
     });
-    guard.start(kDialogLimitMs);
+    guard.start(dialogLimitMs());
     select(file);
     EXPECT_FALSE(stuck) << "the open dialog did not take the name";
 }
@@ -75,7 +84,7 @@ PlayOutcome BadInputTest::playThroughWindow(const QString &file, const std::stri
     clock.start();
     PlayOutcome outcome;
     outcome.dialog = play();
-    EXPECT_LT(clock.elapsed(), kAnswerLimitMs) << "play took too long to come back";
+    EXPECT_LT(clock.elapsed(), answerLimitMs()) << "play took too long to come back";
     outcome.error = window->MciPlayer1->error();
     outcome.errorMessage = window->MciPlayer1->errorMessage();
     // One line per case, so a failing run shows what each case came to.

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds Discavo with clang under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer into ./build-asan (or $DISCAVO_ASAN_BUILD_DIR), runs the whole test suite
+# there, then runs every fuzz target for a bounded time (scripts/fuzz.sh).
+# Expects the packages of install-deps.sh; scripts/test.sh installs them first.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${DISCAVO_ASAN_BUILD_DIR:-$root/build-asan}"
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+  -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+# shellcheck source=sanitizers/options.sh
+source "$root/scripts/sanitizers/options.sh"
+ctest --test-dir "$build" --output-on-failure -j2 "$@"
+bash "$root/scripts/fuzz.sh" "$build"

@@ -1,0 +1,9 @@
+# Sanitizer settings for running the test programs; sourced by sanitize.sh and fuzz.sh.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# fast_unwind_on_malloc=0: GLib and GStreamer are built without frame pointers, so the fast
+# unwinder stops at g_malloc and the suppressions could not see who allocated.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$here/ubsan.supp"
+# The bad-input tests' bounds on "the window answers" stretch by this factor.
+export DISCAVO_TEST_TIME_SCALE=4
