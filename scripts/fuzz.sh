@@ -10,6 +10,8 @@ build="${1:?usage: fuzz.sh <build folder> [seconds]}"
 seconds="${2:-${DISCAVO_FUZZ_SECONDS:-20}}"
 # shellcheck source=sanitizers/options.sh
 source "$root/scripts/sanitizers/options.sh"
+# The fuzz targets load no GLib plugins to suppress: the fast unwinder runs them ten times faster.
+export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
 
 status=0
 for seeds in "$root"/tests/fuzz/corpus/*/; do
