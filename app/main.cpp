@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <malloc.h>
+
 using discavo::controls::ApplicationShell;
 using discavo::mainwindow::TDiscavo;
 
@@ -25,6 +27,9 @@ void centreOnScreen(QWidget &window)
 
 int main(int argc, char **argv)
 {
+    // Each streaming thread would otherwise get a malloc arena of its own that is never
+    // given back, so a long session of opening files keeps growing.
+    mallopt(M_ARENA_MAX, 2);
     ApplicationShell application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discavo"));
     QCoreApplication::setApplicationVersion(discavo::mainwindow::kFileVersion);

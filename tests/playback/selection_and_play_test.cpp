@@ -16,11 +16,16 @@ using media::TMPModes;
 
 TEST_F(PlaybackTest, CancellingTheDialogChangesNothing)
 {
+    QString captionWhileShown;
     auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
-                                       [](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
+                                       [&](QWidget *dialog) {
+                                           captionWhileShown = window->windowTitle();
+                                           qobject_cast<QDialog *>(dialog)->reject();
+                                       });
     window->Control_SeleteFile->trigger();
     QObject::disconnect(connection);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velumo "));
+    // The monitor may tick while the dialog is up; cancelling itself changes nothing.
+    EXPECT_EQ(window->windowTitle(), captionWhileShown);
     EXPECT_TRUE(window->MciPlayer1->fileName().isEmpty());
     EXPECT_FALSE(window->Control_play->isEnabled());
     EXPECT_FALSE(window->ToolButton_play->isEnabled());
