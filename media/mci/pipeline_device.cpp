@@ -434,21 +434,31 @@ void GstPipelineDevice::waitForPreroll(const char *)
         throw MciError{kErrEndlessStream, {}};
     if (ret == GST_STATE_CHANGE_SUCCESS)
         asyncDone_ = true;
+    waitForAsyncDone(deadline, 50ms);
+    drainBus();
+}
+
+void GstPipelineDevice::waitForAsyncDone(steady_clock::time_point deadline, milliseconds poll)
+{
     while (!asyncDone_ && !pendingError_) {
         const auto left = deadline - steady_clock::now();
         if (left <= 0s)
             throw MciError{kErrDeviceNotReady, {}};
-        const auto wait = std::min<nanoseconds>(duration_cast<nanoseconds>(left), 50ms);
+        const auto wait = std::min<nanoseconds>(duration_cast<nanoseconds>(left), poll);
         gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(wait.count())));
         if (message)
             handleMessage(message.get());
     }
+    throwPendingError();
+}
+
+void GstPipelineDevice::throwPendingError()
+{
     if (pendingError_) {
         MciError error = *pendingError_;
         pendingError_.reset();
         throw error;
     }
-    drainBus();
 }
 
 gint64 GstPipelineDevice::waitForDuration()
@@ -462,11 +472,7 @@ gint64 GstPipelineDevice::waitForDuration()
         gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(duration_cast<nanoseconds>(10ms).count())));
         if (message)
             handleMessage(message.get());
-        if (pendingError_) {
-            MciError error = *pendingError_;
-            pendingError_.reset();
-            throw error;
-        }
+        throwPendingError();
     }
     return duration;
 }
@@ -549,21 +555,7 @@ void GstPipelineDevice::seekPaused(int64_t startNs, int64_t stopNs)
     if (!gst_element_seek(pipeline_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs,
                           GST_SEEK_TYPE_SET, stopNs >= 0 ? stopNs : -1)) // -1 also clears an earlier end
         throw MciError{kErrOutOfRange, {}};
-    const auto deadline = steady_clock::now() + environment_->openTimeLimit;
-    while (!asyncDone_ && !pendingError_) {
-        const auto left = deadline - steady_clock::now();
-        if (left <= 0s)
-            throw MciError{kErrDeviceNotReady, {}};
-        const auto wait = std::min<nanoseconds>(duration_cast<nanoseconds>(left), 20ms);
-        gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(wait.count())));
-        if (message)
-            handleMessage(message.get());
-    }
-    if (pendingError_) {
-        MciError error = *pendingError_;
-        pendingError_.reset();
-        throw error;
-    }
+    waitForAsyncDone(steady_clock::now() + environment_->openTimeLimit, 20ms);
 }
 
 Mode GstPipelineDevice::mode()

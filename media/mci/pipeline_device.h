@@ -16,6 +16,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,9 @@ private:
     void build(PipelineSource &source);
     void waitForPreroll(const char *what);
     gint64 waitForDuration();
+    // Pumps the bus until the pending state change or seek completes; throws its error.
+    void waitForAsyncDone(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds poll);
+    void throwPendingError();
     void drainBus();
     void handleMessage(GstMessage *message);
     void seekPaused(int64_t startNs, int64_t stopNs);
