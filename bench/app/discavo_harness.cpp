@@ -13,15 +13,12 @@
 #include "playbin_opens.h"
 
 #include "controls/application_shell.h"
-#include "controls/font_faces.h"
-#include "controls/icon_resources.h"
+#include "mainwindow/program_start.h"
 #include "mainwindow/t_discavo.h"
-#include "mainwindow/version_texts.h"
 
 #include <QAction>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include <chrono>
@@ -32,15 +29,6 @@ namespace {
 
 using discavo::controls::ApplicationShell;
 using discavo::mainwindow::TDiscavo;
-
-void centreOnScreen(QWidget &window)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
-}
 
 // Sets the file as "选定媒体文件" does once its dialog is answered; the dialog itself is
 // left out, since the peers are handed the file on their command line.
@@ -112,16 +100,10 @@ void timeClicks(TDiscavo &window, const QString &file, int count)
 int main(int argc, char **argv)
 {
     ApplicationShell application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("discavo"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("discavo"));
-    discavo::controls::installFontSubstitutions();
-    QApplication::setWindowIcon(discavo::controls::loadIconResource(u"MAINICON"));
-    application.setTitle(discavo::mainwindow::kApplicationTitle);
+    discavo::mainwindow::prepareApplication(application);
 
     TDiscavo mainForm;
-    discavo::mainwindow::Discavo = &mainForm;
-    application.setMainForm(&mainForm);
-    centreOnScreen(mainForm);
+    discavo::mainwindow::installMainForm(application, mainForm);
 
     const QString mode = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString file = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString();
