@@ -26,7 +26,7 @@ namespace {
 
 const QString kSongFace = QStringLiteral("宋体");
 
-struct LabelSpec {
+struct LabelRow {
     QLabel *TDiscavo::*field;
     const char *name;
     int left;
@@ -34,7 +34,7 @@ struct LabelSpec {
     const char *caption;
 };
 
-const LabelSpec kLabels[] = {
+const LabelRow kLabels[] = {
     {&TDiscavo::Label1, "Label1", 76, 131, "媒体文件长度:"},
     {&TDiscavo::Label2, "Label2", 204, 22, "00"},
     {&TDiscavo::Label3, "Label3", 228, 20, "时"},
@@ -133,15 +133,15 @@ void TDiscavo::createLabels()
     const QFont font = pixelFont(kSongFace, 19, true);
     QPalette palette;
     palette.setColor(QPalette::WindowText, QColor(0, 255, 0));
-    for (const LabelSpec &spec : kLabels) {
-        auto *label = new QLabel(QString::fromUtf8(spec.caption), this);
-        label->setObjectName(QString::fromLatin1(spec.name));
+    for (const LabelRow &row : kLabels) {
+        auto *label = new QLabel(QString::fromUtf8(row.caption), this);
+        label->setObjectName(QString::fromLatin1(row.name));
         label->setFont(font);
         label->setPalette(palette);
         label->setAutoFillBackground(false); // the gradient shows through
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setGeometry(spec.left, kLabelTop, spec.width, kLabelHeight);
-        this->*spec.field = label;
+        label->setGeometry(row.left, kLabelTop, row.width, kLabelHeight);
+        this->*row.field = label;
     }
 
     Gauge1 = new controls::Gauge(this);
