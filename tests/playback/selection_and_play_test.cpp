@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <QFile>
+#include <QTimer>
 
 namespace discavo::testing {
 namespace {
@@ -16,16 +17,13 @@ using media::TMPModes;
 
 TEST_F(PlaybackTest, CancellingTheDialogChangesNothing)
 {
-    QString captionWhileShown;
+    // The monitor would rewrite the caption on its own; only the dialog is under test here.
+    window->Timer1->stop();
     auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
-                                       [&](QWidget *dialog) {
-                                           captionWhileShown = window->windowTitle();
-                                           qobject_cast<QDialog *>(dialog)->reject();
-                                       });
+                                       [](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
     window->Control_SeleteFile->trigger();
     QObject::disconnect(connection);
-    // The monitor may tick while the dialog is up; cancelling itself changes nothing.
-    EXPECT_EQ(window->windowTitle(), captionWhileShown);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velumo "));
     EXPECT_TRUE(window->MciPlayer1->fileName().isEmpty());
     EXPECT_FALSE(window->Control_play->isEnabled());
     EXPECT_FALSE(window->ToolButton_play->isEnabled());
