@@ -1,6 +1,7 @@
 #include "about/t_discavo_about.h"
 
 #include "controls/font_faces.h"
+#include "controls/icon_resources.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ TDiscavo_About::TDiscavo_About(QWidget *owner)
 {
     setObjectName(QStringLiteral("Discavo_About"));
     setWindowTitle(QStringLiteral("关于本软件"));
-    setWindowIcon(QIcon(QStringLiteral(":/about/icon.png")));
+    setWindowIcon(QIcon(controls::loadPicture(u":/about/icon.png")));
     setFixedSize(221, 129);
     setFont(pixelFont(QStringLiteral("宋体"), 12));
     setSizeGripEnabled(false);
@@ -29,7 +30,7 @@ void TDiscavo_About::createComponents()
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    const QPixmap picture(QStringLiteral(":/about/keyboard.png"));
+    const QPixmap picture = controls::loadPicture(u":/about/keyboard.png");
     Image1->setPixmap(picture);
     Image1->setGeometry(24, 32, picture.isNull() ? 32 : picture.width(), picture.isNull() ? 32 : picture.height());
 

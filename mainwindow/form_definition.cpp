@@ -167,7 +167,7 @@ void TDiscavo::createCoolBar()
 {
     CoolBar1 = new controls::CoolBar(this);
     CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-    CoolBar1->setPicture(QPixmap(QStringLiteral(":/pictures/coolbar.png")));
+    CoolBar1->setPicture(controls::loadPicture(u":/pictures/coolbar.png"));
 
     ToolBar1 = new controls::ToolBar(CoolBar1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));

@@ -1,10 +1,9 @@
 #include "media/media_control.h"
 
-#include "media/mci/cd_errors.h"
+#include "media/mci/error_table.h"
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
 #include "media/mci/device_factory.h"
-#include "media/mci/error_table.h"
 
 #include <limits>
 #include <optional>
@@ -180,7 +179,7 @@ int32_t MediaControl::error() const { return d->error; }
 
 QString MediaControl::errorMessage() const
 {
-    QString text = mci::cdErrorText(d->error); // the CD numbers, then the general table
+    QString text = mci::errorText(d->error);
     if (d->error != 0 && !d->errorDetail.empty())
         text += QStringLiteral("（%1）").arg(QString::fromUtf8(d->errorDetail.c_str()));
     return text;

@@ -3,8 +3,9 @@ set(DISCAVO_PACKAGE_MAINTAINER "Discavo developers <discavo@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
 
 # Loaded at run time rather than linked, so dpkg-shlibdeps cannot see them: the Qt platform
-# plugin, GStreamer's decoders and sinks (cdiocddasrc is in -ugly), the General MIDI
-# soundfont that FluidSynth loads (gstreamer1.0-alsa: sound on systems without a sound server), and the two Chinese font faces the window asks for.
+# plugin, GStreamer's decoders and sinks (cdiocddasrc is in -ugly; gstreamer1.0-alsa: sound
+# on systems without a sound server), FluidSynth (loaded at the first MIDI open) and the
+# General MIDI soundfont it loads, and the two Chinese font faces the window asks for.
 set(DISCAVO_RUNTIME_PACKAGES
   qt6-qpa-plugins
   gstreamer1.0-plugins-base
@@ -13,6 +14,7 @@ set(DISCAVO_RUNTIME_PACKAGES
   gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly
   gstreamer1.0-libav
+  libfluidsynth3
   timgm6mb-soundfont
   fonts-arphic-gbsn00lp
   fonts-arphic-gkai00mp)

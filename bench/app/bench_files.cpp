@@ -5,13 +5,12 @@
 #include "media_fixtures.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <gst/gst.h>
 #include <sndfile.h>
 
 #include <cstdio>
-#include <stdexcept>
+#include <exception>
 
 namespace {
 
@@ -40,35 +39,6 @@ const Recipe kRecipes[] = {
      "lamemp3enc bitrate=192 target=bitrate ! xingmux ! filesink name=out"},
 };
 
-void encode(const Recipe &recipe, const QString &path)
-{
-    GError *error = nullptr;
-    GstElement *pipeline = gst_parse_launch(recipe.description, &error);
-    if (!pipeline)
-        throw std::runtime_error(error ? error->message : "parse failed");
-    for (const auto &[name, perSecond] : {std::pair{"v", 25}, std::pair{"a", 10}}) {
-        if (GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), name)) {
-            g_object_set(source, "num-buffers", perSecond * kSeconds, nullptr);
-            gst_object_unref(source);
-        }
-    }
-    GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_object_unref(out);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message =
-        gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    if (!ok)
-        throw std::runtime_error(std::string("encoding failed: ") + recipe.name);
-}
-
 // 20 half-second notes at 120 bpm on a piano: 10 s.
 QByteArray tenSecondSong()
 {
@@ -96,7 +66,7 @@ int main(int argc, char **argv)
         fixtures::writeSndfileWav(dir + "/clip.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100 * kSeconds);
         fixtures::writeBytes(dir + "/clip.mid", tenSecondSong());
         for (const Recipe &recipe : kRecipes)
-            encode(recipe, dir + "/" + recipe.name);
+            fixtures::encodeWithPipeline(dir + "/" + recipe.name, recipe.description, kSeconds);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_files: %s\n", error.what());
         return 1;

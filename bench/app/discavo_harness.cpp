@@ -38,24 +38,14 @@ void select(TDiscavo &window, const QString &file)
     window.Control_play->setEnabled(true);
 }
 
+// Checked right after each monitor tick rather than by a timer of its own, so the
+// measurement adds no wake-ups to the program's own.
 void quitWhenClosed(TDiscavo &window)
 {
-    auto *poll = new QTimer(&window);
-    QObject::connect(poll, &QTimer::timeout, &window, [&window] {
+    QObject::connect(window.Timer1, &QTimer::timeout, &window, [&window] {
         if (!window.MciPlayer1->isOpen())
             QCoreApplication::quit();
     });
-    poll->start(100);
-}
-
-void quitWhenStopped(TDiscavo &window)
-{
-    auto *poll = new QTimer(&window);
-    QObject::connect(poll, &QTimer::timeout, &window, [&window] {
-        if (window.MciPlayer1->mode() != discavo::media::TMPModes::mpPlaying)
-            QCoreApplication::quit();
-    });
-    poll->start(100);
 }
 
 void playThroughHandlers(TDiscavo &window, const QString &file)
@@ -70,7 +60,7 @@ void playAtNaturalSize(TDiscavo &window, const QString &file)
     window.MciPlayer1->setFileName(file);
     window.MciPlayer1->open();
     window.MciPlayer1->play();
-    quitWhenStopped(window);
+    quitWhenClosed(window); // the monitor closes the device once it stops playing
 }
 
 void runEvents(int ms)

@@ -1,6 +1,6 @@
 #include "media/mci/cd_disc.h"
 
-#include "media/mci/cd_errors.h"
+#include "media/mci/error_table.h"
 #include "media/mci/cdio_handles.h"
 #include "media/mci/device.h"
 

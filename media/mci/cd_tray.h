@@ -11,7 +11,7 @@ namespace discavo::mci {
 class CdTray {
 public:
     virtual ~CdTray() = default;
-    // Each returns 0 on success, else an error number of cd_errors.h.
+    // Each returns 0 on success, else an error number of error_table.h.
     virtual int32_t findDrive() = 0;
     virtual int32_t openDoor() = 0;
     virtual int32_t closeDoor() = 0;

@@ -12,7 +12,7 @@ namespace discavo::mci {
 // The cdaudio device: plays the track that the ".cda" stub at `path` names from the disc in
 // environment->cdDrive (empty = the system's default drive), with position and length in
 // the track's own time. Throws MciError: the stub's file and format errors (cda_stub.h),
-// then kErrNoCdDrive, kErrNoDisc, kErrNoSuchTrack or kErrNotAudioTrack (cd_errors.h).
+// then kErrNoCdDrive, kErrNoDisc, kErrNoSuchTrack or kErrNotAudioTrack (error_table.h).
 std::unique_ptr<Device> openCdAudioDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment);
 
 } // namespace discavo::mci

@@ -1,6 +1,5 @@
 #include "media/mci/command_strings.h"
 
-#include "media/mci/cd_errors.h"
 #include "media/mci/error_table.h"
 
 #include <algorithm>
@@ -54,7 +53,7 @@ MciStringResult CommandStringInterpreter::execute(QStringView command)
         error = close(words);
     if (error == 0)
         return {};
-    return {error, cdErrorText(error)};
+    return {error, errorText(error)};
 }
 
 // open cdaudio [alias <name>] [shareable], flags in any order; without an alias the

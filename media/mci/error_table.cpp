@@ -25,6 +25,9 @@ constexpr std::array kTable{
     Entry{kErrDriver, "设备驱动程序出错。"},
     Entry{kErrExtensionNotFound, "无法根据文件扩展名确定设备类型。"},
     Entry{kErrOutOfRange, "指定的参数超出了该命令的有效范围。"},
+    Entry{kErrUnrecognizedKeyword, "命令中含有无法识别的关键字。"},
+    Entry{kErrUnrecognizedCommand, "无法识别的命令。"},
+    Entry{kErrDuplicateAlias, "该别名已被使用。"},
     Entry{kErrBadTimeFormat, "该设备不支持指定的时间格式。"},
     Entry{kErrInvalidFile, "无法识别的文件格式，或该设备不支持此格式。"},
     Entry{kErrNotPaused, "设备没有暂停，无法继续播放。"},
@@ -36,6 +39,11 @@ constexpr std::array kTable{
     Entry{kErrNotAFile, "指定的名称不是普通文件。"},
     Entry{kErrEndlessStream, "媒体没有确定的长度，无法作为文件播放。"},
     Entry{kErrNoAudioOutput, "无法打开音频输出。"},
+    Entry{kErrNoCdDrive, "找不到 CD-ROM 驱动器。"},
+    Entry{kErrNoDisc, "驱动器中没有可读的光盘。"},
+    Entry{kErrNoSuchTrack, "光盘上没有这个音轨。"},
+    Entry{kErrNotAudioTrack, "该音轨不是 CD 音频音轨。"},
+    Entry{kErrTrayFailed, "无法打开或关闭 CD-ROM 托盘。"},
 };
 
 } // namespace

@@ -22,6 +22,9 @@ inline constexpr int32_t kErrInternal = 277;
 inline constexpr int32_t kErrDriver = 278;               // the engine reported an error
 inline constexpr int32_t kErrExtensionNotFound = 281;    // no device type for the extension
 inline constexpr int32_t kErrOutOfRange = 282;           // seek or bound outside the medium
+inline constexpr int32_t kErrUnrecognizedKeyword = 259;  // a word the command does not take
+inline constexpr int32_t kErrUnrecognizedCommand = 261;  // the first word names no command
+inline constexpr int32_t kErrDuplicateAlias = 289;       // the alias is already open
 inline constexpr int32_t kErrBadTimeFormat = 293;
 inline constexpr int32_t kErrInvalidFile = 296;          // unknown or unsupported format
 inline constexpr int32_t kErrNotPaused = 302;            // resume refused: not paused
@@ -35,6 +38,13 @@ inline constexpr int32_t kErrMissingSoundFont = 602;     // detail names the sou
 inline constexpr int32_t kErrNotAFile = 603;             // a folder, FIFO or device node
 inline constexpr int32_t kErrEndlessStream = 604;        // no length: never ends
 inline constexpr int32_t kErrNoAudioOutput = 605;        // not even a fake sink could start
+
+// The CD audio device and the tray.
+inline constexpr int32_t kErrNoCdDrive = 620;            // no CD drive, or the named one is missing
+inline constexpr int32_t kErrNoDisc = 621;               // the drive holds no readable disc
+inline constexpr int32_t kErrNoSuchTrack = 622;          // the disc has no track of that number
+inline constexpr int32_t kErrNotAudioTrack = 623;        // the track holds data, not sound
+inline constexpr int32_t kErrTrayFailed = 624;           // the tray would not move
 
 // The text for an error number; "未知的错误代号" for a number without text (and for 0).
 QString errorText(int32_t code);

@@ -31,8 +31,11 @@ std::chrono::milliseconds PcmSource::length() const
 namespace {
 
 constexpr int64_t kNs = GST_SECOND;
-constexpr int64_t kPcmBlockFrames = 2048;
+// About 0.2 s at 44.1 kHz: every block wakes the streaming thread, and the sink's own
+// buffer decides latency, so larger blocks only save work.
+constexpr int64_t kPcmBlockFrames = 8192;
 constexpr int kAudioQueueSeconds = 3;
+constexpr int kVideoQueueMs = 200;
 constexpr std::chrono::milliseconds kDurationWait{1000};
 
 int64_t toNs(milliseconds ms) { return ms.count() * GST_MSECOND; }
@@ -174,7 +177,11 @@ void GstPipelineDevice::Shared::linkVideo(GstPad *pad, GstCaps *caps)
     }
     // Frames stay at their natural size, converted to the raster engine's own format; the
     // window scales them while painting, so no screen-sized frame is ever made or kept.
+    // A few frames of queue keep decoding apart from showing; a second of them (the
+    // queue's default) would only hold up to 10 MB of pictures nobody needs yet.
     GstElement *queue = gst::makeElement("queue");
+    g_object_set(queue, "max-size-time", guint64(kVideoQueueMs * GST_MSECOND), "max-size-buffers", 0u,
+                 "max-size-bytes", 0u, nullptr);
     GstElement *convert = gst::makeElement("videoconvert");
     GstElement *sink = gst::makeElement("appsink");
     GstCaps *target = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);

@@ -1,11 +1,9 @@
 #include "media/mci/sequencer_device.h"
 
 #include "media/mci/error_table.h"
+#include "media/mci/fluid_library.h"
 #include "media/mci/midi_file.h"
 #include "media/mci/pipeline_device.h"
-
-
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,24 +36,25 @@ public:
         if (soundFont.empty() || ::stat(soundFont.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             throw MciError{kErrMissingSoundFont, soundFont};
         if (!synth_) {
+            fluid_ = &FluidLibrary::get();
             for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-                fluid_set_log_function(level, nullptr, nullptr);
-            settings_ = new_fluid_settings();
-            fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
-            fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
-            synth_ = new_fluid_synth(settings_);
+                fluid_->set_log_function(level, nullptr, nullptr);
+            settings_ = fluid_->new_settings();
+            fluid_->settings_setnum(settings_, "synth.sample-rate", kRate);
+            fluid_->settings_setint(settings_, "synth.threadsafe-api", 1);
+            synth_ = fluid_->new_synth(settings_);
             if (!synth_)
                 throw MciError{kErrCannotLoadDriver, "fluidsynth"};
         }
         if (soundFont != loadedPath_) {
             if (fontId_ >= 0)
-                fluid_synth_sfunload(synth_, fontId_, 1);
-            fontId_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
+                fluid_->sfunload(synth_, fontId_, 1);
+            fontId_ = fluid_->sfload(synth_, soundFont.c_str(), 1);
             loadedPath_ = fontId_ >= 0 ? soundFont : std::string();
             if (fontId_ < 0)
                 throw MciError{kErrMissingSoundFont, soundFont};
         }
-        fluid_synth_system_reset(synth_);
+        fluid_->system_reset(synth_);
         inUse_ = true;
         return synth_;
     }
@@ -64,7 +63,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (synth_)
-            fluid_synth_system_reset(synth_);
+            fluid_->system_reset(synth_);
         inUse_ = false;
     }
 
@@ -73,12 +72,13 @@ private:
     ~SynthEngine()
     {
         if (synth_)
-            delete_fluid_synth(synth_);
+            fluid_->delete_synth(synth_);
         if (settings_)
-            delete_fluid_settings(settings_);
+            fluid_->delete_settings(settings_);
     }
 
     std::mutex mutex_;
+    const FluidLibrary *fluid_ = nullptr;
     fluid_settings_t *settings_ = nullptr;
     fluid_synth_t *synth_ = nullptr;
     int fontId_ = -1;
@@ -88,7 +88,8 @@ private:
 
 class MidiSource final : public PcmSource {
 public:
-    MidiSource(midi::Song song, fluid_synth_t *synth) : song_(std::move(song)), synth_(synth)
+    MidiSource(midi::Song song, fluid_synth_t *synth)
+        : song_(std::move(song)), fluid_(FluidLibrary::get()), synth_(synth)
     {
         frames_ = frameOf(song_.lengthUs);
     }
@@ -103,7 +104,7 @@ public:
     // programs, controllers, pitch bends and SysEx settings are as they would be there.
     void seekFrame(int64_t frame) override
     {
-        fluid_synth_system_reset(synth_);
+        fluid_.system_reset(synth_);
         next_ = 0;
         while (next_ < song_.events.size() && frameOf(song_.events[next_].timeUs) < frame) {
             const midi::Event &e = song_.events[next_++];
@@ -125,7 +126,7 @@ public:
             if (next_ < song_.events.size())
                 chunk = std::clamp<int64_t>(frameOf(song_.events[next_].timeUs) - frame_, 1, chunk);
             float *at = out + done * 2;
-            fluid_synth_write_float(synth_, int(chunk), at, 0, 2, at, 1, 2);
+            fluid_.write_float(synth_, int(chunk), at, 0, 2, at, 1, 2);
             done += chunk;
             frame_ += chunk;
         }
@@ -140,29 +141,29 @@ private:
         const int channel = e.status & 0x0F;
         switch (e.status & 0xF0) {
         case 0x80:
-            fluid_synth_noteoff(synth_, channel, e.data1);
+            fluid_.noteoff(synth_, channel, e.data1);
             break;
         case 0x90:
-            fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+            fluid_.noteon(synth_, channel, e.data1, e.data2);
             break;
         case 0xA0:
-            fluid_synth_key_pressure(synth_, channel, e.data1, e.data2);
+            fluid_.key_pressure(synth_, channel, e.data1, e.data2);
             break;
         case 0xB0:
-            fluid_synth_cc(synth_, channel, e.data1, e.data2);
+            fluid_.cc(synth_, channel, e.data1, e.data2);
             break;
         case 0xC0:
-            fluid_synth_program_change(synth_, channel, e.data1);
+            fluid_.program_change(synth_, channel, e.data1);
             break;
         case 0xD0:
-            fluid_synth_channel_pressure(synth_, channel, e.data1);
+            fluid_.channel_pressure(synth_, channel, e.data1);
             break;
         case 0xE0:
-            fluid_synth_pitch_bend(synth_, channel, e.data1 | (e.data2 << 7));
+            fluid_.pitch_bend(synth_, channel, e.data1 | (e.data2 << 7));
             break;
         case 0xF0:
             if (!e.sysex.empty())
-                fluid_synth_sysex(synth_, reinterpret_cast<const char *>(e.sysex.data()), int(e.sysex.size()),
+                fluid_.sysex(synth_, reinterpret_cast<const char *>(e.sysex.data()), int(e.sysex.size()),
                                   nullptr, nullptr, nullptr, 0);
             break;
         default:
@@ -171,6 +172,7 @@ private:
     }
 
     midi::Song song_;
+    const FluidLibrary &fluid_;
     fluid_synth_t *synth_;
     int64_t frames_ = 0;
     int64_t frame_ = 0;

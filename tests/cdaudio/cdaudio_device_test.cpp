@@ -1,11 +1,10 @@
 #include "cd_image.h"
 #include "cda_stub_bytes.h"
 
-#include "media/mci/cd_errors.h"
+#include "media/mci/error_table.h"
 #include "media/mci/cdaudio_device.h"
 #include "media/mci/cdio_handles.h"
 #include "media/mci/device_factory.h"
-#include "media/mci/error_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,7 +216,7 @@ TEST_P(CdAudioDriveFailure, FailsWithItsError)
 {
     const int32_t error = openError(stub(GetParam().track), on(make(GetParam().drive)));
     EXPECT_EQ(error, GetParam().error);
-    EXPECT_NE(cdErrorText(error), errorText(-1)) << "the error has a text";
+    EXPECT_NE(errorText(error), errorText(-1)) << "the error has a text";
 }
 
 INSTANTIATE_TEST_SUITE_P(

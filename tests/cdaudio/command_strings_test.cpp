@@ -1,7 +1,6 @@
-#include "media/mci/cd_errors.h"
+#include "media/mci/error_table.h"
 #include "media/mci/cdio_handles.h"
 #include "media/mci/command_strings.h"
-#include "media/mci/error_table.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +107,7 @@ TEST_P(BadCommandStrings, FailWithTheirNumberAndText)
     const MciStringResult r = run(GetParam().command);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, GetParam().error);
-    EXPECT_EQ(r.text, cdErrorText(GetParam().error));
+    EXPECT_EQ(r.text, errorText(GetParam().error));
     EXPECT_NE(r.text, errorText(-1)) << "every failure has a text of its own";
     EXPECT_EQ(tray.calls.size(), trayCallsBefore) << "a bad string must not reach the tray";
 }

@@ -2,7 +2,7 @@
 #include "cda_stub_bytes.h"
 
 #include "media/media_control.h"
-#include "media/mci/cd_errors.h"
+#include "media/mci/error_table.h"
 #include "media/mci/device_environment.h"
 
 #include <QTemporaryDir>
@@ -71,7 +71,7 @@ TEST_F(MediaControlCd, MissingTrackFailsTheOpenWithItsText)
         control->open();
         ADD_FAILURE() << "a stub for a track the disc lacks opened";
     } catch (const EMCIDeviceError &e) {
-        EXPECT_TRUE(e.text().startsWith(mci::cdErrorText(mci::kErrNoSuchTrack))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(mci::errorText(mci::kErrNoSuchTrack))) << e.text().toStdString();
     }
     EXPECT_EQ(control->error(), mci::kErrNoSuchTrack);
     EXPECT_FALSE(control->isOpen());

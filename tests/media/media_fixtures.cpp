@@ -160,34 +160,39 @@ QByteArray midiType1TempoSong()
 
 void writeEncoded(const QString &path, const QString &kind, int seconds)
 {
-    gst_init(nullptr, nullptr);
     const char *description = nullptr;
     if (kind == u"avi")
-        description = "videotestsrc name=v num-buffers=50 ! video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! "
-                      "avimux name=mux ! filesink name=out audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! "
+        description = "videotestsrc name=v ! video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! "
+                      "avimux name=mux ! filesink name=out audiotestsrc name=a samplesperbuffer=4410 ! "
                       "audio/x-raw,rate=44100,channels=1,format=S16LE ! mux.";
     else if (kind == u"mpg")
-        description = "videotestsrc name=v num-buffers=50 ! video/x-raw,width=352,height=240,framerate=25/1 ! videoconvert ! "
+        description = "videotestsrc name=v ! video/x-raw,width=352,height=240,framerate=25/1 ! videoconvert ! "
                       "mpeg2enc format=0 ! mpegvideoparse ! mpegpsmux name=mux ! filesink name=out "
-                      "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audioconvert ! audioresample ! "
+                      "audiotestsrc name=a samplesperbuffer=4410 ! audioconvert ! audioresample ! "
                       "avenc_mp2 ! mpegaudioparse ! mux.";
     else if (kind == u"mp3")
-        description = "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+        description = "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! lamemp3enc ! xingmux ! filesink name=out";
     else if (kind == u"mp3-no-header")
-        description = "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+        description = "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! lamemp3enc target=bitrate cbr=true bitrate=64 ! filesink name=out";
     else if (kind == u"g722")
-        description = "audiotestsrc samplesperbuffer=1600 num-buffers=20 ! audio/x-raw,rate=16000,channels=1 ! "
+        description = "audiotestsrc name=a samplesperbuffer=1600 ! audio/x-raw,rate=16000,channels=1 ! "
                       "audioconvert ! avenc_g722 ! filesink name=out";
     else if (kind == u"mjpeg-avi")
         description = "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! "
                       "avimux ! filesink name=out";
     else if (kind == u"ogg")
-        description = "audiotestsrc name=a samplesperbuffer=4410 num-buffers=20 ! audio/x-raw,rate=44100,channels=1 ! "
+        description = "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! vorbisenc ! oggmux ! filesink name=out";
     else
         throw std::runtime_error("unknown fixture kind");
+    encodeWithPipeline(path, description, seconds);
+}
+
+void encodeWithPipeline(const QString &path, const char *description, int seconds)
+{
+    gst_init(nullptr, nullptr);
     GError *error = nullptr;
     GstElement *pipeline = gst_parse_launch(description, &error); // fixed strings only
     if (!pipeline)
@@ -204,7 +209,7 @@ void writeEncoded(const QString &path, const QString &kind, int seconds)
     gst_object_unref(out);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+    GstMessage *message = gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND,
                                                      GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
     if (message)
@@ -213,7 +218,7 @@ void writeEncoded(const QString &path, const QString &kind, int seconds)
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     if (!ok)
-        throw std::runtime_error("fixture encoding failed");
+        throw std::runtime_error("encoding failed: " + QFile::encodeName(path).toStdString());
 }
 
 void writeG722Wav(const QString &path)

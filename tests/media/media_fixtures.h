@@ -32,6 +32,9 @@ QByteArray midiType1TempoSong();
 // Encodes with GStreamer; `kind` is "avi", "mpg", "mp3", "mp3-no-header" (CBR without a
 // header frame, as most MP3 files are), "ogg", "g722" or "mjpeg-avi".
 void writeEncoded(const QString &path, const QString &kind, int seconds = 2);
+// Runs a fixed encoding pipeline for `seconds` (25 frames of its "v" source and 10 buffers of
+// its "a" source per second) into the file set on its "out" element.
+void encodeWithPipeline(const QString &path, const char *description, int seconds);
 // Wraps MPEG program stream bytes into a Video CD RIFF "CDXA" file of raw 2352-byte sectors.
 // G.722 inside WAVE (2 s), and an AVI whose only stream has an unknown codec.
 void writeG722Wav(const QString &path);
