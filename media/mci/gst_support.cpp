@@ -8,12 +8,28 @@
 
 namespace discavo::mci::gst {
 
+namespace {
+
+// MP3 has two decoders of equal rank, and the tie goes to libav's by name. Loading libav
+// (and the codec libraries it links) costs an MP3 open tens of milliseconds and megabytes;
+// mpg123, whose library is already loaded for libsndfile, decodes the same.
+void preferLightDecoders()
+{
+    if (GstPluginFeature *mpg123 = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
+        gst_plugin_feature_set_rank(mpg123, GST_RANK_SECONDARY);
+        gst_object_unref(mpg123);
+    }
+}
+
+} // namespace
+
 void ensureInitialised()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         gst_init(nullptr, nullptr);
         gst_pb_utils_init();
+        preferLightDecoders();
     });
 }
 

@@ -5,7 +5,6 @@
 #include "media_test_support.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -118,26 +117,20 @@ TEST(MediaControlOpen, OneSequencerAtATimeAndClosingFreesIt)
     EXPECT_EQ(third.length(), 2400);
 }
 
-bool synthesiserLibraryMapped()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libfluidsynth");
-}
-
 // The synthesiser's library is loaded by the first MIDI open, not at start-up and not by
 // any other format.
 TEST(MediaControlOpen, OnlyAMidiOpenLoadsTheSynthesiser)
 {
-    if (synthesiserLibraryMapped())
+    if (libraryMapped("libfluidsynth"))
         GTEST_SKIP() << "an earlier test in this process opened a MIDI file";
     MediaControl control(testEnvironment());
     control.setFileName(library().wavPcm16);
     control.open();
     control.close();
-    EXPECT_FALSE(synthesiserLibraryMapped());
+    EXPECT_FALSE(libraryMapped("libfluidsynth"));
     control.setFileName(library().midType0);
     control.open();
-    EXPECT_TRUE(synthesiserLibraryMapped());
+    EXPECT_TRUE(libraryMapped("libfluidsynth"));
     EXPECT_GT(control.length(), 0);
 }
 

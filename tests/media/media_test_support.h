@@ -4,6 +4,7 @@
 #include "media/mci/device_environment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 
 #include <chrono>
@@ -23,6 +24,13 @@ inline bool waitUntil(const std::function<bool()> &done, std::chrono::millisecon
         QThread::msleep(10);
     }
     return true;
+}
+
+// Whether a shared library whose file name contains `name` is loaded in this process.
+inline bool libraryMapped(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
 inline std::shared_ptr<const mci::DeviceEnvironment> testEnvironment()
