@@ -5,6 +5,8 @@
 #include "media_test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,18 @@ TEST(MediaControlOpen, OnlyAMidiOpenLoadsTheSynthesiser)
     control.open();
     EXPECT_TRUE(libraryMapped("libfluidsynth"));
     EXPECT_GT(control.length(), 0);
+}
+
+// The device is chosen by the extension, but what it plays is found from the content.
+TEST(MediaControlOpen, AWaveNamedMpgPlaysOnTheMpegDevice)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("wave.mpg"));
+    QFile::copy(library().wavPcm16, file);
+    MediaControl control(testEnvironment());
+    control.setFileName(file);
+    control.open();
+    EXPECT_NEAR(control.length(), 1500, 50);
 }
 
 TEST(MediaControlOpen, AnyPathOpens)
