@@ -15,7 +15,10 @@ BoundToolButton::BoundToolButton(QAction *item, int imageIndex, const QIcon &ima
     setStatusTip(item->statusTip());
     setIcon(image);
     setEnabled(item->isEnabled());
-    setVisible(item->isVisible());
+    // A child shows with its parent; showing it here would size it from its text at once,
+    // only for its tool bar to place it a moment later.
+    if (!item->isVisible())
+        hide();
     setCheckable(item->isCheckable());
     setChecked(item->isChecked());
     setAutoRaise(true);
