@@ -1,9 +1,9 @@
 #include "media/media_control.h"
 
-#include "media/mci/error_table.h"
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
 #include "media/mci/device_factory.h"
+#include "media/mci/error_table.h"
 
 #include <limits>
 #include <optional>

@@ -9,8 +9,8 @@
 #include "cdaudio/cd_image.h"
 #include "cdaudio/cda_stub_bytes.h"
 #include "controls/application_shell.h"
-#include "controls/font_faces.h"
 #include "controls/open_dialog.h"
+#include "mainwindow/program_start.h"
 #include "mainwindow/t_discavo.h"
 #include "mainwindow/unit_state.h"
 #include "mainwindow/version_texts.h"
@@ -63,11 +63,8 @@ public:
     Soak()
     {
         mainwindow::unitState = {};
-        controls::installFontSubstitutions();
-        controls::ApplicationShell::instance()->setTitle(mainwindow::kApplicationTitle);
         window_ = std::make_unique<mainwindow::TDiscavo>();
-        mainwindow::Discavo = window_.get();
-        controls::ApplicationShell::instance()->setMainForm(window_.get());
+        mainwindow::installMainForm(*controls::ApplicationShell::instance(), *window_);
         window_->show();
         // Track stubs name tracks of a disc image standing in for the drive.
         auto environment = std::make_shared<mci::DeviceEnvironment>();
@@ -95,7 +92,7 @@ public:
             stalls.otherMs = std::max(stalls.otherMs, timed(step));
             settle(40, stalls);
         }
-        testing::waitUntil([&] { return window_->windowTitle() == QStringLiteral("Velumo"); }, 2000);
+        testing::waitUntil([&] { return window_->windowTitle() == mainwindow::kApplicationTitle; }, 2000);
         stalls.otherMs = std::max(stalls.otherMs, heartbeat_.longestGapMs());
     }
 
@@ -164,6 +161,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
     discavo::controls::ApplicationShell app(argc, argv);
+    discavo::mainwindow::prepareApplication(app); // the program's own set-up, arena cap included
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,8 @@
 #include "media/mci/cd_disc.h"
 
-#include "media/mci/error_table.h"
 #include "media/mci/cdio_handles.h"
 #include "media/mci/device.h"
+#include "media/mci/error_table.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
 #include "media/mci/cd_tray.h"
 
-#include "media/mci/error_table.h"
 #include "media/mci/cdio_handles.h"
+#include "media/mci/error_table.h"
 
 namespace discavo::mci {
 

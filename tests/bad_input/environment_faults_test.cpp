@@ -4,8 +4,8 @@
 #include "bad_input_fixture.h"
 
 #include "../cdaudio/cda_stub_bytes.h"
-#include "media/mci/error_table.h"
 #include "media/mci/device_environment.h"
+#include "media/mci/error_table.h"
 
 #include <functional>
 

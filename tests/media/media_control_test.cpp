@@ -141,7 +141,7 @@ TEST(MediaControlOpen, AWaveNamedMpgPlaysOnTheMpegDevice)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("wave.mpg"));
-    QFile::copy(library().wavPcm16, file);
+    ASSERT_TRUE(QFile::copy(library().wavPcm16, file));
     MediaControl control(testEnvironment());
     control.setFileName(file);
     control.open();
