@@ -51,5 +51,7 @@ fi
 
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Wait for another package manager (unattended upgrades, a second install) rather than fail.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
+"${SUDO[@]}" "${APT[@]}" update -qq
+"${SUDO[@]}" "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
