@@ -11,6 +11,7 @@
 #include "controls/open_dialog.h"
 #include "controls/status_bar.h"
 #include "controls/tool_bar.h"
+#include "mainwindow/command_table.h"
 
 #include <QAction>
 #include <QLabel>
@@ -48,7 +49,7 @@ constexpr int kLabelHeight = 19;
 
 } // namespace
 
-void TDiscavo::createComponents()
+void TDiscavo::createComponents(std::shared_ptr<const mci::DeviceEnvironment> environment)
 {
     setObjectName(QStringLiteral("Discavo"));
     setWindowTitle(QStringLiteral("Velumo "));
@@ -59,21 +60,20 @@ void TDiscavo::createComponents()
     createLabels();
     createCoolBar();
     createStatusBar();
-    createNonVisual();
+    createNonVisual(std::move(environment));
 }
 
-QAction *TDiscavo::addItem(QMenu *menu, const char *name, const QString &caption, const QString &hint,
-                           int imageIndex, bool enabled, const QKeySequence &shortcut)
+QAction *TDiscavo::addItem(QMenu *menu, const Command &command)
 {
-    auto *item = new QAction(caption, this);
-    item->setObjectName(QString::fromLatin1(name));
-    item->setStatusTip(hint);
-    if (imageIndex >= 0)
-        item->setIcon(controls::imageListGlyph(imageIndex));
-    item->setProperty("imageIndex", imageIndex);
-    item->setEnabled(enabled);
-    if (!shortcut.isEmpty()) {
-        item->setShortcut(shortcut);
+    auto *item = new QAction(QString::fromUtf8(command.caption), this);
+    item->setObjectName(QString::fromLatin1(command.itemName));
+    item->setStatusTip(QString::fromUtf8(command.hint));
+    if (command.imageIndex >= 0)
+        item->setIcon(controls::imageListGlyph(command.imageIndex));
+    item->setProperty("imageIndex", command.imageIndex);
+    item->setEnabled(command.group == CommandGroup::Always);
+    if (command.ctrlKey != Qt::Key(0)) {
+        item->setShortcut(QKeySequence(Qt::CTRL | command.ctrlKey));
         // The shortcut the menu shows works from the whole window.
         item->setShortcutContext(Qt::WindowShortcut);
         addAction(item);
@@ -82,50 +82,38 @@ QAction *TDiscavo::addItem(QMenu *menu, const char *name, const QString &caption
     return item;
 }
 
+QMenu *TDiscavo::addSubmenu(const char *name, const QString &caption, const QString &hint, QAction *TDiscavo::*field)
+{
+    auto *submenu = new QMenu(this);
+    submenu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+    QAction *entry = PopupMenu1->addMenu(submenu);
+    entry->setObjectName(QString::fromLatin1(name));
+    entry->setText(caption);
+    entry->setStatusTip(hint);
+    entry->setProperty("imageIndex", -1);
+    this->*field = entry;
+    return submenu;
+}
+
 void TDiscavo::createMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto *controlMenu = new QMenu(this);
-    controlMenu->setObjectName(QStringLiteral("ControlMenu"));
-    Control = PopupMenu1->addMenu(controlMenu);
-    Control->setObjectName(QStringLiteral("Control"));
-    Control->setText(QStringLiteral("控制(&C)"));
-    Control->setStatusTip(QStringLiteral("控制菜单"));
-    Control->setProperty("imageIndex", -1);
-
-    Control_SeleteFile = addItem(controlMenu, "Control_SeleteFile", QStringLiteral("选定媒体文件"),
-                                 QStringLiteral("选定播放的媒体文件"), 9, true);
-    Control_play = addItem(controlMenu, "Control_play", QStringLiteral("播放文件"), QStringLiteral("播放文件"), 3,
-                           false, QKeySequence(Qt::CTRL | Qt::Key_P));
-    Control_stop = addItem(controlMenu, "Control_stop", QStringLiteral("停止播放"), QStringLiteral("停止播放"), 4,
-                           false, QKeySequence(Qt::CTRL | Qt::Key_S));
-    Control_pause = addItem(controlMenu, "Control_pause", QStringLiteral("暂停播放"), QStringLiteral("暂停播放"), 5, false);
-    Control_resume = addItem(controlMenu, "Control_resume", QStringLiteral("继续播放"), QStringLiteral("继续播放"), 6, false);
-    control_prev = addItem(controlMenu, "control_prev", QStringLiteral("向前一段"), QStringLiteral("向前一段"), 11, false);
-    Control_back = addItem(controlMenu, "Control_back", QStringLiteral("前移10秒"), QStringLiteral("前移10秒"), 7, false);
-    Control_next = addItem(controlMenu, "Control_next", QStringLiteral("后移10秒"), QStringLiteral("后移10秒"), 8, false);
-    control_last = addItem(controlMenu, "control_last", QStringLiteral("向后一段"), QStringLiteral("向后一段"), 10, false);
-    seperator2 = controlMenu->addSeparator();
-    seperator2->setObjectName(QStringLiteral("seperator2"));
-    Control_ejectCD = addItem(controlMenu, "Control_ejectCD", QStringLiteral("弹出/关闭CD-ROM"),
-                              QStringLiteral("弹出或关闭CD-ROM"), 0, true, QKeySequence(Qt::CTRL | Qt::Key_E));
-    seperator1 = controlMenu->addSeparator();
-    seperator1->setObjectName(QStringLiteral("seperator1"));
-    Control_exit = addItem(controlMenu, "Control_exit", QStringLiteral("退出"), QStringLiteral("退出"), 1, true,
-                           QKeySequence(Qt::CTRL | Qt::Key_X));
-
-    auto *versionMenu = new QMenu(this);
-    versionMenu->setObjectName(QStringLiteral("VersionMenu"));
-    Version = PopupMenu1->addMenu(versionMenu);
-    Version->setObjectName(QStringLiteral("Version"));
-    Version->setText(QStringLiteral("版本(&V)"));
-    Version->setStatusTip(QStringLiteral("版本菜单"));
-    Version->setProperty("imageIndex", -1);
-    About = addItem(versionMenu, "About", QStringLiteral("关于本软件"), QStringLiteral("关于本软件"), 2, true,
-                    QKeySequence(Qt::CTRL | Qt::Key_A));
+    QMenu *const menus[] = {
+        addSubmenu("Control", QStringLiteral("控制(&C)"), QStringLiteral("控制菜单"), &TDiscavo::Control),
+        addSubmenu("Version", QStringLiteral("版本(&V)"), QStringLiteral("版本菜单"), &TDiscavo::Version),
+    };
+    for (const Command &command : commands()) {
+        QMenu *menu = menus[int(command.menu)];
+        this->*command.item = addItem(menu, command);
+        if (command.separatorAfter) {
+            QAction *separator = menu->addSeparator();
+            separator->setObjectName(QString::fromLatin1(command.separatorName));
+            this->*command.separatorAfter = separator;
+        }
+    }
 }
 
 void TDiscavo::createLabels()
@@ -181,40 +169,16 @@ void TDiscavo::createCoolBar()
 
     ToolBar2 = new controls::ToolBar(CoolBar1);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    struct Entry {
-        controls::BoundToolButton *TDiscavo::*button;
-        QWidget *TDiscavo::*separator;
-        const char *name;
-        QAction *item;
-        int imageIndex;
-    };
-    const Entry entries[] = {
-        {&TDiscavo::ToolButton2, nullptr, "ToolButton2", Control_ejectCD, 0},
-        {nullptr, &TDiscavo::ToolButton7, "ToolButton7", nullptr, -1},
-        {&TDiscavo::ToolButton_SeleteFile, nullptr, "ToolButton_SeleteFile", Control_SeleteFile, 9},
-        {&TDiscavo::ToolButton_play, nullptr, "ToolButton_play", Control_play, 3},
-        {&TDiscavo::ToolButton_stop, nullptr, "ToolButton_stop", Control_stop, 4},
-        {&TDiscavo::ToolButton_pause, nullptr, "ToolButton_pause", Control_pause, 5},
-        {&TDiscavo::ToolButton_resume, nullptr, "ToolButton_resume", Control_resume, 6},
-        {&TDiscavo::ToolButton_prev, nullptr, "ToolButton_prev", control_prev, 11},
-        {&TDiscavo::ToolButton_back, nullptr, "ToolButton_back", Control_back, 7},
-        {&TDiscavo::ToolButton_next, nullptr, "ToolButton_next", Control_next, 8},
-        {&TDiscavo::ToolButton_last, nullptr, "ToolButton_last", control_last, 10},
-        {nullptr, &TDiscavo::ToolButton4, "ToolButton4", nullptr, -1},
-        {&TDiscavo::ToolButton6, nullptr, "ToolButton6", About, 2},
-        {nullptr, &TDiscavo::ToolButton8, "ToolButton8", nullptr, -1},
-        {&TDiscavo::ToolButton5, nullptr, "ToolButton5", Control_exit, 1},
-        {nullptr, &TDiscavo::ToolButton1, "ToolButton1", nullptr, -1},
-    };
-    for (const Entry &entry : entries) {
-        if (entry.separator) {
-            this->*entry.separator = ToolBar2->addSeparator(QString::fromLatin1(entry.name), 8, 22);
+    for (const ToolBarSlot &slot : toolBar2Layout()) {
+        if (slot.separator) {
+            this->*slot.separator = ToolBar2->addSeparator(QString::fromLatin1(slot.separatorName), 8, 22);
             continue;
         }
-        auto *button = addBoundButton(ToolBar2, entry.item, entry.imageIndex, entry.name, 23, 22);
+        const Command &command = commandOfButton(slot.button);
+        auto *button = addBoundButton(ToolBar2, this->*command.item, command.imageIndex, command.buttonName, 23, 22);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setToolTip(button->statusTip());
-        this->*entry.button = button;
+        this->*slot.button = button;
     }
 
     CoolBar1->addBand(ToolBar1, 22, 416, false);
@@ -229,9 +193,9 @@ void TDiscavo::createStatusBar()
     StatusBar1->setGeometry(0, 144, 420, 20);
 }
 
-void TDiscavo::createNonVisual()
+void TDiscavo::createNonVisual(std::shared_ptr<const mci::DeviceEnvironment> environment)
 {
-    MciPlayer1 = std::make_unique<media::MediaControl>();
+    MciPlayer1 = std::make_unique<media::MediaControl>(std::move(environment));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

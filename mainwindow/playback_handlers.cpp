@@ -54,7 +54,7 @@ void TDiscavo::Control_SeleteFileClick()
     FileOpenDialog->setFilter(kMediaFilter);
     if (!FileOpenDialog->execute(this))
         return;
-    Discavo->setWindowTitle(QStringLiteral("已打开文件:") + fileNamePart(FileOpenDialog->fileName()));
+    setWindowTitle(QStringLiteral("已打开文件:") + fileNamePart(FileOpenDialog->fileName()));
     MciPlayer1->setFileName(FileOpenDialog->fileName());
     setPairEnabled(Control_play, ToolButton_play, true);
 }
@@ -77,17 +77,10 @@ void TDiscavo::Control_playClick()
         const QString playing = QStringLiteral("正在播放文件:") + fileNamePart(FileOpenDialog->fileName())
                                 + QStringLiteral("...");
         controls::ApplicationShell::instance()->setTitle(playing);
-        Discavo->setWindowTitle(QStringLiteral("正在播放文件:") + fileNamePart(FileOpenDialog->fileName())
-                                + QStringLiteral("..."));
+        setWindowTitle(playing);
         unitState.PlayActive = 1;
         MciPlayer1->play();
-        setPairEnabled(Control_stop, ToolButton_stop, true);
-        setPairEnabled(Control_pause, ToolButton_pause, true);
-        setPairEnabled(Control_resume, ToolButton_resume, true);
-        setPairEnabled(Control_back, ToolButton_back, true);
-        setPairEnabled(Control_next, ToolButton_next, true);
-        setPairEnabled(control_prev, ToolButton_prev, true);
-        setPairEnabled(control_last, ToolButton_last, true);
+        setTransportEnabled(true);
     } catch (...) {
         controls::showErrorMessage(this, QStringLiteral("错误"),
                                    playErrorText(MciPlayer1->error(), MciPlayer1->errorMessage()));

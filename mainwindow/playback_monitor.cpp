@@ -9,7 +9,6 @@
 #include "controls/icon_resources.h"
 #include "controls/status_bar.h"
 #include "mainwindow/clock_text.h"
-#include "mainwindow/command_pairs.h"
 #include "mainwindow/unit_state.h"
 #include "mainwindow/version_texts.h"
 
@@ -34,20 +33,14 @@ void TDiscavo::Timer1Timer()
     if (MciPlayer1->mode() != TMPModes::mpPlaying && MciPlayer1->mode() != TMPModes::mpPaused) {
         MciPlayer1->close();
         controls::ApplicationShell::instance()->setTitle(kApplicationTitle);
-        Discavo->setWindowTitle(kApplicationTitle);
+        setWindowTitle(kApplicationTitle);
         Label2->setText(QStringLiteral("00"));
         Label4->setText(QStringLiteral("00"));
         Label6->setText(QStringLiteral("00"));
         Gauge1->setProgress(0);
         Gauge1->hide();
         unitState.PlayActive = 0;
-        setPairEnabled(Control_pause, ToolButton_pause, false);
-        setPairEnabled(Control_resume, ToolButton_resume, false);
-        setPairEnabled(Control_stop, ToolButton_stop, false);
-        setPairEnabled(Control_back, ToolButton_back, false);
-        setPairEnabled(Control_next, ToolButton_next, false);
-        setPairEnabled(control_prev, ToolButton_prev, false);
-        setPairEnabled(control_last, ToolButton_last, false);
+        setTransportEnabled(false);
     }
 
     if (unitState.PlayActive == 1) {

@@ -4,8 +4,11 @@
 
 #include "about/t_discavo_about.h"
 #include "controls/application_shell.h"
+#include "controls/bound_tool_button.h"
 #include "controls/cool_bar.h"
 #include "controls/status_bar.h"
+#include "mainwindow/command_pairs.h"
+#include "mainwindow/command_table.h"
 #include "mainwindow/unit_state.h"
 #include "mainwindow/version_texts.h"
 
@@ -43,11 +46,11 @@ QString defaultDateTimeText(const QDateTime &now)
 
 } // namespace
 
-TDiscavo::TDiscavo(QWidget *parent)
+TDiscavo::TDiscavo(std::shared_ptr<const mci::DeviceEnvironment> environment, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    createComponents();
+    createComponents(std::move(environment));
     bindHandlers();
     FormCreate();
     Timer1->start();
@@ -61,20 +64,18 @@ TDiscavo::~TDiscavo()
 
 void TDiscavo::bindHandlers()
 {
-    bindClick(Control_SeleteFile, this, &TDiscavo::Control_SeleteFileClick);
-    bindClick(Control_play, this, &TDiscavo::Control_playClick);
-    bindClick(Control_stop, this, &TDiscavo::Control_stopClick);
-    bindClick(Control_pause, this, &TDiscavo::Control_pauseClick);
-    bindClick(Control_resume, this, &TDiscavo::Control_resumeClick);
-    bindClick(control_prev, this, &TDiscavo::control_prevClick);
-    bindClick(Control_back, this, &TDiscavo::Control_backClick);
-    bindClick(Control_next, this, &TDiscavo::Control_nextClick);
-    bindClick(control_last, this, &TDiscavo::control_lastClick);
-    bindClick(Control_ejectCD, this, &TDiscavo::Control_ejectCDClick);
-    bindClick(Control_exit, this, &TDiscavo::Control_exitClick);
-    bindClick(About, this, &TDiscavo::AboutClick);
+    for (const Command &command : commands())
+        bindClick(this->*command.item, this, command.handler);
     connect(Timer1, &QTimer::timeout, this, [this] { controls::runGuarded([this] { Timer1Timer(); }); });
     bindCommandControls();
+}
+
+void TDiscavo::setTransportEnabled(bool enabled)
+{
+    for (const Command &command : commands()) {
+        if (command.group == CommandGroup::Transport)
+            setPairEnabled(this->*command.item, this->*command.button, enabled);
+    }
 }
 
 void TDiscavo::FormCreate()

@@ -23,12 +23,16 @@ class ToolBar;
 
 namespace discavo::mainwindow {
 
+struct Command;
+
 // The main window. Its fields are the components of its form definition, named as
 // the form names them; its methods are the handlers the form binds.
 class TDiscavo : public QWidget {
     Q_OBJECT
 public:
-    explicit TDiscavo(QWidget *parent = nullptr);
+    // The device layer's environment (soundfont, CD drive and tray, sinks) is the media
+    // control's; the program passes none and gets the system's.
+    explicit TDiscavo(std::shared_ptr<const mci::DeviceEnvironment> environment = nullptr, QWidget *parent = nullptr);
     ~TDiscavo() override;
 
     // Components, in creation order.
@@ -108,20 +112,22 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void createComponents();
+    void createComponents(std::shared_ptr<const mci::DeviceEnvironment> environment);
     void createMenu();
     void createLabels();
     void createCoolBar();
     void createStatusBar();
-    void createNonVisual();
+    void createNonVisual(std::shared_ptr<const mci::DeviceEnvironment> environment);
     void bindHandlers();
     void bindCommandControls();
     void dropControlMenu();
     QPoint controlMenuPosition(const QSize &menuSize) const;
     controls::BoundToolButton *addBoundButton(controls::ToolBar *bar, QAction *item, int imageIndex,
                                               const char *name, int width, int height);
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QString &hint,
-                     int imageIndex, bool enabled, const QKeySequence &shortcut = {});
+    QAction *addItem(QMenu *menu, const Command &command);
+    QMenu *addSubmenu(const char *name, const QString &caption, const QString &hint, QAction *TDiscavo::*field);
+    // Enables or disables every transport command pair, item first.
+    void setTransportEnabled(bool enabled);
 };
 
 // The one main window of the program (the form named Discavo), set by the entry.

@@ -6,9 +6,8 @@
 #include "controls/bound_tool_button.h"
 #include "controls/message_dialog.h"
 #include "mainwindow/command_pairs.h"
-#include "mainwindow/tray_command.h"
 #include "mainwindow/unit_state.h"
-#include "media/mci/command_strings.h"
+#include "media/command_strings.h"
 
 namespace discavo::mainwindow {
 
@@ -18,31 +17,15 @@ using media::TMPTimeFormats;
 
 constexpr int32_t kJumpMs = 10000;
 
-CdTrayFactory &trayFactory()
-{
-    static CdTrayFactory factory;
-    return factory;
-}
-
 // The string interface reports its own failures in a box and lets the caller go on.
-void sendCommandString(mci::CommandStringInterpreter &interpreter, QStringView command, QWidget *owner)
+void sendCommandString(media::CommandStrings &strings, QStringView command, QWidget *owner)
 {
-    const mci::MciStringResult result = interpreter.execute(command);
-    if (!result.ok())
-        controls::showErrorMessage(owner, controls::ApplicationShell::instance()->title(), result.text);
+    const QString failure = strings.execute(command);
+    if (!failure.isEmpty())
+        controls::showErrorMessage(owner, controls::ApplicationShell::instance()->title(), failure);
 }
 
 } // namespace
-
-void setCdTrayFactory(CdTrayFactory factory)
-{
-    trayFactory() = std::move(factory);
-}
-
-std::unique_ptr<mci::CdTray> makeCdTray()
-{
-    return trayFactory() ? trayFactory()() : mci::makeSystemCdTray();
-}
 
 void TDiscavo::Control_stopClick()
 {
@@ -97,16 +80,16 @@ void TDiscavo::control_lastClick()
 
 void TDiscavo::Control_ejectCDClick()
 {
-    mci::CommandStringInterpreter interpreter(makeCdTray());
-    sendCommandString(interpreter, u"open cdaudio alias cd shareable ", this);
+    media::CommandStrings strings(*MciPlayer1);
+    sendCommandString(strings, u"open cdaudio alias cd shareable ", this);
     if (unitState.DoorClosed == 1) {
-        sendCommandString(interpreter, u"set cd door open", this);
+        sendCommandString(strings, u"set cd door open", this);
         unitState.DoorClosed = 0;
     } else {
-        sendCommandString(interpreter, u"set cd door closed", this);
+        sendCommandString(strings, u"set cd door closed", this);
         unitState.DoorClosed = 1;
     }
-    sendCommandString(interpreter, u"close cd", this);
+    sendCommandString(strings, u"close cd", this);
 }
 
 } // namespace discavo::mainwindow

@@ -111,6 +111,11 @@ MediaControl::~MediaControl()
     close();
 }
 
+const std::shared_ptr<const mci::DeviceEnvironment> &MediaControl::environment() const
+{
+    return d->environment;
+}
+
 QString MediaControl::fileName() const { return d->fileName; }
 void MediaControl::setFileName(const QString &path) { d->fileName = path; }
 bool MediaControl::autoRewind() const { return d->autoRewind; }

@@ -88,6 +88,9 @@ public:
 
     bool isOpen() const;
 
+    // What the device layer was given: the command strings use the same CD drive.
+    const std::shared_ptr<const mci::DeviceEnvironment> &environment() const;
+
 private:
     struct State;
     std::unique_ptr<State> d;

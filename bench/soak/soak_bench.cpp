@@ -63,14 +63,13 @@ public:
     Soak()
     {
         mainwindow::unitState = {};
-        window_ = std::make_unique<mainwindow::TDiscavo>();
-        mainwindow::installMainForm(*controls::ApplicationShell::instance(), *window_);
-        window_->show();
         // Track stubs name tracks of a disc image standing in for the drive.
         auto environment = std::make_shared<mci::DeviceEnvironment>();
         environment->cdDrive =
             mci::cdtest::writeCdImage(folder_.path(), QStringLiteral("disc"), {{true, 150, 440}}).toStdString();
-        window_->MciPlayer1 = std::make_unique<media::MediaControl>(environment);
+        window_ = std::make_unique<mainwindow::TDiscavo>(environment);
+        mainwindow::installMainForm(*controls::ApplicationShell::instance(), *window_);
+        window_->show();
         const QString stub = folder_.filePath(QStringLiteral("Track01.cda"));
         mci::cdtest::writeFile(stub, mci::cdtest::cdaStubBytes(mci::cdtest::cdaStubForTrack(1)));
         const media::test::Library &l = media::test::library();

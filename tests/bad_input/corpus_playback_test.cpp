@@ -47,7 +47,7 @@ protected:
         environment->cdDrive = mci::cdtest::writeCdImage(folder.path(), QStringLiteral("disc"),
                                                          {{true, 75, 440}, {true, 75, 660}})
                                    .toStdString();
-        window->MciPlayer1 = std::make_unique<media::MediaControl>(environment);
+        createWindow(environment);
         return mci::cdtest::cdaStubBytes(mci::cdtest::cdaStubForTrack(1));
     }
 };

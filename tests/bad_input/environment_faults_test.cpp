@@ -21,7 +21,7 @@ protected:
     {
         auto environment = std::make_shared<mci::DeviceEnvironment>();
         change(*environment);
-        window->MciPlayer1 = std::make_unique<media::MediaControl>(environment);
+        createWindow(environment);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "playback_fixture.h"
 
-#include "mainwindow/tray_command.h"
+#include "media/mci/cd_tray.h"
 
 namespace discavo::testing {
 namespace {
@@ -18,17 +18,19 @@ struct RecordingTray : mci::CdTray {
 
 class TrayCommandTest : public PlaybackTest {
 protected:
-    void TearDown() override
+    // The window's CD drive now has a tray that moves and records what it was asked.
+    void useRecordingTray(std::vector<std::string> *log)
     {
-        mainwindow::setCdTrayFactory(nullptr);
-        PlaybackTest::TearDown();
+        auto environment = std::make_shared<mci::DeviceEnvironment>();
+        environment->cdTray = [log] { return std::make_unique<RecordingTray>(log); };
+        createWindow(environment);
     }
 };
 
 TEST_F(TrayCommandTest, OpensThenClosesTheDoorAndTogglesTheBelief)
 {
     std::vector<std::string> log;
-    mainwindow::setCdTrayFactory([&log] { return std::make_unique<RecordingTray>(&log); });
+    useRecordingTray(&log);
     ASSERT_EQ(mainwindow::unitState.DoorClosed, 1);
 
     window->Control_ejectCD->trigger();
@@ -60,7 +62,7 @@ TEST_F(TrayCommandTest, WithoutADriveEachFailingStringShowsItsBoxAndTheBeliefSti
 TEST_F(TrayCommandTest, LeavesAPlayingFileAlone)
 {
     std::vector<std::string> log;
-    mainwindow::setCdTrayFactory([&log] { return std::make_unique<RecordingTray>(&log); });
+    useRecordingTray(&log);
     select(wav("tune.wav", 3000));
     play();
     window->Control_ejectCD->trigger();

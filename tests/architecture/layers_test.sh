@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Dependencies point one way: app -> desktop -> mainwindow/about -> controls, media -> media/mci.
+# Fails, naming the line, when a folder includes a header from a layer it must not know.
+set -euo pipefail
+root="$1"
+
+# folder:layers it must not include (path prefixes of the #include "..." form)
+rules=(
+  "controls:about mainwindow media app desktop"
+  "media:about mainwindow controls app desktop"
+  "about:mainwindow media app desktop"
+  "mainwindow:media/mci app desktop"
+  "desktop:media/mci app"
+)
+
+status=0
+for rule in "${rules[@]}"; do
+  folder="${rule%%:*}"
+  [ -d "$root/$folder" ] || continue
+  for layer in ${rule#*:}; do
+    if hits=$(grep -rnE --include='*.cpp' --include='*.h' "^#include \"$layer/" "$root/$folder"); then
+      echo "$folder/ must not include $layer/:" >&2
+      echo "${hits//$root\//}" >&2
+      status=1
+    fi
+  done
+done
+exit "$status"
