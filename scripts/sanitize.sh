@@ -19,5 +19,5 @@ cmake --build "$build" -j"$(nproc)"
 source "$root/scripts/sanitizers/options.sh"
 # The end-to-end tests already ran on the normal build; under the sanitizers their waits
 # for the slowed-down windows time out, so they are left out here.
-ctest --test-dir "$build" --output-on-failure -j2 --repeat until-pass:2 -LE e2e "$@"
+ctest --test-dir "$build" --output-on-failure -j2 -LE e2e "$@"
 bash "$root/scripts/fuzz.sh" "$build"

@@ -6,9 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" all
 bash "$root/scripts/build.sh" -DDISCAVO_BUILD_TESTS=ON
-# A test that fails is run once more: the end-to-end tests share the machine's X servers
-# and have failed alone, rarely, for reasons outside the program; a real fault fails twice.
-ctest --test-dir "${DISCAVO_BUILD_DIR:-$root/build}" --output-on-failure -j2 --repeat until-pass:2 "$@"
+bash "$root/scripts/run-tests.sh" "${DISCAVO_BUILD_DIR:-$root/build}" "$@"
 if [ "${DISCAVO_SKIP_SANITIZE:-0}" != 1 ]; then
   bash "$root/scripts/sanitize.sh" "$@"
 fi
