@@ -1,11 +1,13 @@
 // Qt's own texts (the open dialog's labels and buttons, the standard OK button) follow the
-// user's locale once the platform translations are installed; the program's texts do not.
+// user's locale once the platform translations are installed; the program's texts, and the
+// key names of the menus' shortcut texts, do not.
 
 #include "controls/open_dialog.h"
 #include "controls/platform_translations.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +23,7 @@ struct PlatformTexts {
     QString open;
     QString cancel;
     QString messageOk;
+    QString shortcut;
 };
 
 // The texts of the real open dialog and of a standard message box, as the user sees them.
@@ -42,6 +45,7 @@ PlatformTexts shownTexts()
     dialog.execute(nullptr);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Velumo"), QStringLiteral("x"), QMessageBox::Ok);
     texts.messageOk = box.button(QMessageBox::Ok)->text();
+    texts.shortcut = QKeySequence(Qt::CTRL | Qt::Key_P).toString(QKeySequence::NativeText); // as menus show it
     return texts;
 }
 
@@ -53,11 +57,11 @@ struct LocaleCase {
 
 TEST(PlatformTranslations, QtsOwnTextsSpeakTheLocalesLanguage)
 {
-    const PlatformTexts english{"打开媒体文件", "Look in:", "&Open", "Cancel", "OK"};
+    const PlatformTexts english{"打开媒体文件", "Look in:", "&Open", "Cancel", "OK", "Ctrl+P"};
     const LocaleCase cases[] = {
-        {"zh_CN", true, {"打开媒体文件", "查找范围：", "打开(&O)", "取消", "确定"}},
+        {"zh_CN", true, {"打开媒体文件", "查找范围：", "打开(&O)", "取消", "确定", "Ctrl+P"}},
         {"C", false, english}, // after Chinese: the earlier catalogue is gone, not stacked
-        {"de_DE", true, {"打开媒体文件", "Suchen in:", "&Öffnen", "Abbrechen", "OK"}},
+        {"de_DE", true, {"打开媒体文件", "Suchen in:", "&Öffnen", "Abbrechen", "OK", "Ctrl+P"}}, // not "Strg+P"
         {"en_US", true, english},
         {"sw_KE", false, english}, // no catalogue for Swahili: English, nothing breaks
     };
@@ -70,6 +74,7 @@ TEST(PlatformTranslations, QtsOwnTextsSpeakTheLocalesLanguage)
         EXPECT_EQ(shown.open, c.expected.open) << c.locale;
         EXPECT_EQ(shown.cancel, c.expected.cancel) << c.locale;
         EXPECT_EQ(shown.messageOk, c.expected.messageOk) << c.locale;
+        EXPECT_EQ(shown.shortcut, c.expected.shortcut) << c.locale;
     }
     QLocale::setDefault(QLocale::c());
     installPlatformTranslations();
