@@ -169,6 +169,7 @@ void TDiscavo::createCoolBar()
 
     ToolBar2 = new controls::ToolBar(CoolBar1);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setWrapable(true);
     for (const ToolBarSlot &slot : toolBar2Layout()) {
         if (slot.separator) {
             this->*slot.separator = ToolBar2->addSeparator(QString::fromLatin1(slot.separatorName), 8, 22);

@@ -7,6 +7,7 @@
 #include "controls/bound_tool_button.h"
 #include "controls/cool_bar.h"
 #include "controls/status_bar.h"
+#include "mainwindow/clock_text.h"
 #include "mainwindow/command_pairs.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/unit_state.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -32,16 +32,6 @@ void bindClick(QAction *item, TDiscavo *form, Handler handler)
 {
     QObject::connect(item, &QAction::triggered, form,
                      [form, handler] { controls::runGuarded([form, handler] { (form->*handler)(); }); });
-}
-
-// The platform's default date-time text: short date, a blank, long time; no time at midnight.
-QString defaultDateTimeText(const QDateTime &now)
-{
-    const QLocale locale;
-    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
-    if (now.time() == QTime(0, 0))
-        return date;
-    return date + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
 }
 
 } // namespace

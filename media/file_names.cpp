@@ -1,0 +1,12 @@
+#include "media/file_names.h"
+
+#include "media/mci/file_name.h"
+
+namespace discavo::media {
+
+QString fileNameFromBytes(const QByteArray &bytes)
+{
+    return mci::decodeFileName(bytes);
+}
+
+} // namespace discavo::media
