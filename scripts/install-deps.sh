@@ -24,10 +24,20 @@ TEST_PACKAGES=(
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
+# The end-to-end tests on real desktop stacks: a window manager, a session bus with the GTK
+# platform theme, a Chinese locale read back through the accessibility bus, a sound server
+# recorded from its null sink (with sox and fluidsynth to decode the reference, numpy to
+# compare), and a headless Wayland compositor with XWayland.
+DESKTOP_TEST_PACKAGES=(
+  openbox dbus qt6-gtk-platformtheme locales
+  at-spi2-core python3-pyatspi
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio sox fluidsynth python3-numpy
+  weston qt6-wayland xwayland
+)
 
 case "${1:-all}" in
   run) WANTED=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}") ;;
-  all) WANTED=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  all) WANTED=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}") ;;
   *) echo "usage: $0 [run|all]" >&2; exit 2 ;;
 esac
 
