@@ -13,7 +13,7 @@ BUILD_PACKAGES=(
 RUN_PACKAGES=(
   qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-alsa gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   timgm6mb-soundfont
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   xvfb xauth
@@ -31,7 +31,7 @@ TEST_PACKAGES=(
 DESKTOP_TEST_PACKAGES=(
   openbox dbus qt6-gtk-platformtheme locales
   at-spi2-core python3-pyatspi
-  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio sox fluidsynth python3-numpy
+  pulseaudio pulseaudio-utils sox fluidsynth python3-numpy
   weston qt6-wayland xwayland
 )
 

@@ -95,47 +95,50 @@ make_tone() {
   echo "$file"
 }
 
-# A type 0 MIDI song of a few seconds, written as the test fixtures write theirs.
+# The file decoded as the sound server is recorded: raw 16-bit stereo at 44.1 kHz.
+decode_reference() {
+  case "$1" in
+    *.mid) fluidsynth -q -n -i -F "$2" -T raw -O s16 -r 44100 /usr/share/sounds/sf2/TimGM6mb.sf2 "$1" >/dev/null ;;
+    *) sox -q "$1" -t raw -r 44100 -c 2 -e signed-integer -b 16 -L "$2" ;;
+  esac || fail "could not decode $1 for reference"
+}
+
+# A type 0 MIDI song of a few seconds, written as the test fixtures write theirs; sets
+# SONG to its path and SONG_SECONDS to its length up to its last event.
 make_midi() {
-  python3 "$E2E_DIR/make_midi.py" "$E2E_WORK/$1.mid" "$2" || fail "could not write $1.mid"
-  echo "$E2E_WORK/$1.mid"
+  SONG="$E2E_WORK/$1.mid"
+  SONG_SECONDS="$(/usr/bin/python3 "$E2E_DIR/make_midi.py" "$SONG" "$2")" || fail "could not write $1.mid"
 }
 
-# Runs the calling test again inside a session bus of its own (dbus-run-session), which ends
-# with it. Call first thing, with the test's arguments.
-with_session_bus() {
-  if [ "${DISCAVO_E2E_OWN_BUS:-}" != 1 ]; then
-    DISCAVO_E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-  fi
+# A private PulseAudio: no system or user configuration, one null sink at 44.1 kHz stereo and a
+# socket in the scratch folder. The player reaches it through PULSE_SERVER.
+start_pulseaudio() {
+  local dir="$E2E_WORK/pulse"
+  mkdir -p -m 700 -- "$dir"
+  PULSE_SOCKET="$dir/native"
+  XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir" PULSE_STATE_PATH="$dir" \
+    pulseaudio --daemonize=no -n --use-pid-file=no --exit-idle-time=-1 --log-target=stderr \
+    --load="module-null-sink sink_name=e2e_sink rate=44100 channels=2" \
+    --load="module-native-protocol-unix socket=$PULSE_SOCKET auth-anonymous=1" \
+    --load="module-always-sink" >"$E2E_WORK/pulseaudio.log" 2>&1 &
+  DESKTOP_PIDS+=("$!")
+  export PULSE_SERVER="unix:$PULSE_SOCKET" PULSE_COOKIE="$dir/cookie"
+  wait_until 30 "the sound server to answer" pactl_answers
+  pactl set-default-sink e2e_sink
+  E2E_PLAYER_ENV+=(PULSE_SERVER="$PULSE_SERVER" PULSE_COOKIE="$PULSE_COOKIE")
 }
 
-# The player's settings in a GNOME session: the desktop's name, which makes Qt load the GTK
-# platform theme and with it the desktop's file chooser where that can be shown.
-gnome_like_session() {
-  fresh_home
-  E2E_PLAYER_ENV+=(XDG_CURRENT_DESKTOP=GNOME DESKTOP_SESSION=gnome XDG_SESSION_TYPE=x11)
+# Records the null sink's monitor as raw 16-bit stereo at 44.1 kHz into <file> until stop_recording.
+start_recording() {
+  parec -d e2e_sink.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=20 >"$1" \
+    2>>"$E2E_WORK/parec.log" &
+  RECORDER_PID=$!
+  DESKTOP_PIDS+=("$RECORDER_PID")
+  wait_until 30 "the recorder to connect" recorder_connected
 }
-
-# Chooses a file through whichever open dialog the press of "选定媒体文件" brings: Qt's own
-# (its name box has the focus) or the GTK file chooser (Ctrl+L opens its location box; in Qt's
-# dialog it does nothing). A screenshot of the dialog goes to <shot>.png.
-choose_file_in_any_dialog() {
-  press_tool_button "$SELECT_FILE"
-  wait_for_window "打开媒体文件"
-  local dialog="$WINDOW"
-  wait_until 10 "the open dialog to take the keyboard" dialog_has_focus "$dialog"
-  sleep 0.5 # a GTK chooser is mapped before its widgets take keys; nothing to wait on outside
-  screenshot "$2"
-  read_geometry "$dialog"
-  echo "open dialog: ${GEO_W}x${GEO_H} at ($GEO_X,$GEO_Y), screenshot $SHOT"
-  xdotool key ctrl+l ctrl+a
-  xdotool type --delay 5 -- "$1"
-  xdotool key Return
-  wait_until 30 "the open dialog to close" no_shown_window "打开媒体文件"
+recorder_connected() { pactl list short source-outputs | grep -q .; }
+stop_recording() {
+  kill "$RECORDER_PID"
+  wait "$RECORDER_PID" 2>/dev/null || true
 }
-# The X input focus is in the dialog or one of its child windows.
-dialog_has_focus() {
-  local focus
-  focus="$(xdotool getwindowfocus -f 2>/dev/null)" || return 1
-  [ "$focus" = "$1" ] || xwininfo -id "$1" -tree 2>/dev/null | grep -qi "$(printf '0x%x' "$focus")"
-}
+pactl_answers() { pactl info >/dev/null 2>&1; }
