@@ -110,6 +110,45 @@ make_midi() {
   SONG_SECONDS="$(/usr/bin/python3 "$E2E_DIR/make_midi.py" "$SONG" "$2")" || fail "could not write $1.mid"
 }
 
+# Runs the calling test again inside a session bus of its own (dbus-run-session), which ends
+# with it. Call first thing, with the test's arguments.
+with_session_bus() {
+  if [ "${DISCAVO_E2E_OWN_BUS:-}" != 1 ]; then
+    DISCAVO_E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  fi
+}
+
+# The player's settings in a GNOME session: the desktop's name, which makes Qt load the GTK
+# platform theme and with it the desktop's file chooser where that can be shown.
+gnome_like_session() {
+  fresh_home
+  E2E_PLAYER_ENV+=(XDG_CURRENT_DESKTOP=GNOME DESKTOP_SESSION=gnome XDG_SESSION_TYPE=x11)
+}
+
+# Chooses a file through whichever open dialog the press of "选定媒体文件" brings: Qt's own
+# (its name box has the focus) or the GTK file chooser (Ctrl+L opens its location box; in Qt's
+# dialog it does nothing). A screenshot of the dialog goes to <shot>.png.
+choose_file_in_any_dialog() {
+  press_tool_button "$SELECT_FILE"
+  wait_for_window "打开媒体文件"
+  local dialog="$WINDOW"
+  wait_until 10 "the open dialog to take the keyboard" dialog_has_focus "$dialog"
+  sleep 0.5 # a GTK chooser is mapped before its widgets take keys; nothing to wait on outside
+  screenshot "$2"
+  read_geometry "$dialog"
+  echo "open dialog: ${GEO_W}x${GEO_H} at ($GEO_X,$GEO_Y), screenshot $SHOT"
+  xdotool key ctrl+l ctrl+a
+  xdotool type --delay 5 -- "$1"
+  xdotool key Return
+  wait_until 30 "the open dialog to close" no_shown_window "打开媒体文件"
+}
+# The X input focus is in the dialog or one of its child windows.
+dialog_has_focus() {
+  local focus
+  focus="$(xdotool getwindowfocus -f 2>/dev/null)" || return 1
+  [ "$focus" = "$1" ] || xwininfo -id "$1" -tree 2>/dev/null | grep -qi "$(printf '0x%x' "$focus")"
+}
+
 # A private PulseAudio: no system or user configuration, one null sink at 44.1 kHz stereo and a
 # socket in the scratch folder. The player reaches it through PULSE_SERVER.
 start_pulseaudio() {
@@ -142,3 +181,94 @@ stop_recording() {
   wait "$RECORDER_PID" 2>/dev/null || true
 }
 pactl_answers() { pactl info >/dev/null 2>&1; }
+
+# In place of desktop_begin for a Wayland session: no X server of the test's own; weston's
+# headless back end with XWayland instead, its socket "wayland-e2e" in the runtime folder the
+# player gets. Sets DISPLAY to its XWayland server.
+wayland_begin() {
+  [ "$#" -eq 2 ] || fail "usage: $0 <install prefix> <scratch folder>"
+  E2E_PLAYER="$1/bin/discavo"
+  E2E_WORK="$2"
+  [ -x "$E2E_PLAYER" ] || fail "no installed player at $E2E_PLAYER"
+  rm -rf -- "$E2E_WORK"
+  mkdir -p -m 700 -- "$E2E_WORK" "$E2E_WORK/runtime" "$E2E_WORK/shots"
+  trap desktop_end EXIT
+  # --use-pixman: the headless back end draws nothing otherwise, and screenshots stay empty;
+  # --debug lets weston-screenshooter take them.
+  XDG_RUNTIME_DIR="$E2E_WORK/runtime" weston --backend=headless-backend.so --use-pixman --no-config \
+    --socket=wayland-e2e --idle-time=0 --width=1280 --height=800 --xwayland --debug \
+    --log="$E2E_WORK/weston.log" >"$E2E_WORK/weston.out" 2>&1 &
+  DESKTOP_PIDS+=("$!")
+  wait_until 30 "weston's XWayland display" grep -qs 'xserver listening on display' "$E2E_WORK/weston.log"
+  export DISPLAY
+  DISPLAY="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_WORK/weston.log" | head -n 1)"
+  SCREEN_W=1280
+  SCREEN_H=800
+}
+
+# A screenshot of the compositor's output, as <name>.png in the scratch folder.
+wayland_screenshot() {
+  rm -f -- "$E2E_WORK"/shots/*.png
+  (cd "$E2E_WORK/shots" && XDG_RUNTIME_DIR="$E2E_WORK/runtime" WAYLAND_DISPLAY=wayland-e2e weston-screenshooter) \
+    || fail "weston took no screenshot"
+  mv -- "$E2E_WORK"/shots/*.png "$E2E_WORK/$1.png"
+  SHOT="$E2E_WORK/$1.png"
+}
+
+# A short AVI of MPEG-4 video and PCM sound, made as the benchmarks make theirs.
+make_avi() {
+  local file="$E2E_WORK/$1.avi"
+  gst-launch-1.0 -q videotestsrc num-buffers="$(($2 * 25))" pattern=smpte horizontal-speed=4 \
+    ! video/x-raw,width=320,height=240,framerate=25/1 ! avenc_mpeg4 bitrate=600000 ! avimux name=mux \
+    ! filesink location="$file" \
+    audiotestsrc num-buffers="$(($2 * 10))" samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2,format=S16LE ! mux. \
+    || fail "could not write $1.avi"
+  echo "$file"
+}
+
+# Turns the session bus's accessibility on, as a screen reader does, so that the player shows
+# its widgets on the accessibility bus. Needs with_session_bus.
+start_accessibility() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null \
+    || fail "could not turn accessibility on"
+}
+
+# a11y <command> <arguments...>: tests/e2e/a11y.py on the running player.
+a11y() { /usr/bin/python3 "$E2E_DIR/a11y.py" "$E2E_PLAYER_PID" "$@"; }
+a11y_window_shown() { a11y windows | grep -xF -- "$1" >/dev/null; }
+a11y_no_window() { ! a11y_window_shown "$1"; }
+
+# Presses a button of the window with this caption ("Velumo*": the main window, whatever
+# its caption says) through the accessibility bus.
+a11y_press() {
+  wait_until 30 "a button \"$2\" in \"$1\"" a11y press "$1" "$2"
+}
+
+# Chooses a file as choose_file does, through the accessibility bus: the open dialog's name
+# box gets the path and its accept button the press.
+a11y_choose_file() {
+  a11y_press "Velumo*" "选定媒体文件"
+  wait_until 30 "the open dialog" a11y_window_shown "打开媒体文件"
+  wait_until 10 "the open dialog's name box" a11y type "打开媒体文件" "$1"
+  a11y_press "打开媒体文件" "${2:-Open}"
+  wait_until 30 "the open dialog to close" a11y_no_window "打开媒体文件"
+}
+
+# Starts the player as start_player does, but finds its main window on the accessibility bus,
+# which serves every platform Qt draws on, XWayland and Wayland alike.
+a11y_start_player() {
+  rm -f -- "$E2E_WORK/player.pid" "$E2E_WORK/player.status"
+  (
+    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME \
+      LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" "${E2E_PLAYER_ENV[@]}" \
+      "$E2E_PLAYER" >"$E2E_WORK/player.log" 2>&1 &
+    echo "$!" >"$E2E_WORK/player.pid"
+    status=0
+    wait "$!" || status=$?
+    echo "$status" >"$E2E_WORK/player.status"
+  ) &
+  wait_until 10 "the player to start" test -s "$E2E_WORK/player.pid"
+  E2E_PLAYER_PID="$(cat "$E2E_WORK/player.pid")"
+  wait_until 60 "the main window on the accessibility bus" a11y_window_shown "Velumo"
+}
