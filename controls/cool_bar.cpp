@@ -78,18 +78,30 @@ QSize CoolBar::minimumSizeHint() const
 
 std::vector<std::vector<QRect>> CoolBar::bandRects() const
 {
+    return bandRects(width());
+}
+
+std::vector<std::vector<QRect>> CoolBar::bandRects(int barWidth) const
+{
     std::vector<std::vector<QRect>> rects;
     int top = 0;
     for (const Row &row : m_rows) {
-        int rowHeight = 0;
         std::vector<int> preferred;
-        for (const Band &band : row) {
-            rowHeight = std::max(rowHeight, band.minHeight);
+        for (const Band &band : row)
             preferred.push_back(band.width);
+        const std::vector<int> widths = bandWidths(preferred, barWidth);
+        // A row is as high as its tallest band: its minimum, or what its control needs at
+        // the band's width (a tool bar that wraps its buttons).
+        int rowHeight = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            int height = row[i].minHeight;
+            if (row[i].control->hasHeightForWidth())
+                height = std::max(height, row[i].control->heightForWidth(widths[i] - kGripperWidth - kBandRightMargin));
+            rowHeight = std::max(rowHeight, height);
         }
         std::vector<QRect> &rowRects = rects.emplace_back();
         int left = 0;
-        for (int bandWidth : bandWidths(preferred, width())) {
+        for (int bandWidth : widths) {
             rowRects.emplace_back(left, top, bandWidth, rowHeight);
             left += bandWidth;
         }
@@ -100,14 +112,15 @@ std::vector<std::vector<QRect>> CoolBar::bandRects() const
 
 int CoolBar::rowsHeight() const
 {
-    int height = kBottomMargin - kRowGap;
-    for (const Row &row : m_rows) {
-        const auto tallest = std::max_element(row.begin(), row.end(), [](const Band &a, const Band &b) {
-            return a.minHeight < b.minHeight;
-        });
-        height += tallest->minHeight + kRowGap;
-    }
-    return std::max(height, kBottomMargin);
+    return heightForWidth(width());
+}
+
+int CoolBar::heightForWidth(int barWidth) const
+{
+    const auto rects = bandRects(barWidth);
+    if (rects.empty())
+        return kBottomMargin;
+    return rects.back().front().bottom() + 1 + kBottomMargin;
 }
 
 void CoolBar::placeControls()
@@ -151,7 +164,25 @@ void CoolBar::paintEvent(QPaintEvent *)
 
 void CoolBar::resizeEvent(QResizeEvent *)
 {
+    fitRows();
+}
+
+bool CoolBar::event(QEvent *event)
+{
+    // A band's control needs another height (a tool bar wrapped or unwrapped its buttons).
+    if (event->type() == QEvent::LayoutRequest)
+        fitRows();
+    return QWidget::event(event);
+}
+
+void CoolBar::fitRows()
+{
     placeControls();
+    // A narrower bar may wrap a band's buttons onto more rows, a wider one fewer.
+    if (rowsHeight() != height()) {
+        resize(width(), rowsHeight());
+        updateGeometry();
+    }
 }
 
 void CoolBar::mousePressEvent(QMouseEvent *event)

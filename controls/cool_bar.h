@@ -8,8 +8,9 @@
 namespace discavo::controls {
 
 // A bar of bands laid out in rows, each band a gripper and one control. The bar's height
-// follows its rows. A picture, anchored at the bar's top-left and repeated, lies behind
-// every band; transparent controls let it show. Dragging a gripper up or down moves its
+// follows its rows, and a row's height the tallest of its controls at their widths. A
+// picture, anchored at the bar's top-left and repeated, lies behind every band;
+// transparent controls let it show. Dragging a gripper up or down moves its
 // band to another row (below the last row: a row of its own); left or right reorders the
 // band within its row.
 class CoolBar : public QWidget {
@@ -28,8 +29,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -49,8 +53,10 @@ private:
     };
 
     std::vector<std::vector<QRect>> bandRects() const;
+    std::vector<std::vector<QRect>> bandRects(int barWidth) const;
     int rowsHeight() const;
     void placeControls();
+    void fitRows();
     void rowsChanged();
     std::optional<BandPosition> gripperAt(QPoint point) const;
     std::optional<BandPosition> positionOf(const QWidget *control) const;

@@ -65,6 +65,9 @@ bool OpenDialog::execute(QWidget *parent)
         nameFilters.append(toNameFilter(entry));
 
     QFileDialog dialog(parent, m_title);
+    // Qt's own dialog on every desktop: the desktop's choosers are placed by the desktop,
+    // drop the entries' pattern texts, and may hang without a session bus.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted
     dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -22,7 +22,7 @@ QList<FilterEntry> parseFilter(const QString &filter);
 QString toNameFilter(const FilterEntry &entry);
 
 // The open-file dialog component: settings kept between uses, the dialog itself made
-// each time it is shown. The file need not exist.
+// each time it is shown. The file need not exist. It is always Qt's own dialog.
 class OpenDialog : public QObject {
     Q_OBJECT
 public:

@@ -6,8 +6,10 @@ class QAbstractButton;
 
 namespace discavo::controls {
 
-// A transparent, flat strip of buttons laid out left to right at fixed places.
-// Separators are empty gaps.
+// A transparent, flat strip of buttons laid out left to right. Separators are empty gaps.
+// A wrapping bar starts a new row with the first entry that would not fit in its width, and
+// asks for the height of its rows (height for width); otherwise entries keep their places.
+// Until its owner first gives it a size, a bar keeps every entry on one row.
 class ToolBar : public QWidget {
     Q_OBJECT
 public:
@@ -20,11 +22,29 @@ public:
 
     QList<QAbstractButton *> buttons() const { return m_buttons; }
 
-private:
-    void place(QWidget *widget, int width, int height);
+    bool wrapable() const { return m_wrapable; }
+    void setWrapable(bool wrapable);
+    // Rows the entries take at this width (always 1 without wrapping).
+    int rowCount(int width) const;
 
-    int m_nextLeft = 0;
+    bool hasHeightForWidth() const override { return m_wrapable; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void add(QWidget *widget, int width, int height);
+    // Each entry's place at this width.
+    QList<QRect> places(int width) const;
+    void placeEntries();
+
+    QList<QWidget *> m_entries;
+    QList<QSize> m_sizes;
     QList<QAbstractButton *> m_buttons;
+    bool m_wrapable = false;
+    bool m_sized = false; // a resize event has come
+    int m_rows = 1;
 };
 
 } // namespace discavo::controls

@@ -1,6 +1,38 @@
 #include "mainwindow/clock_text.h"
 
+#include <QRegularExpression>
+
 namespace discavo::mainwindow {
+
+QString longTimeFormatWithoutZone(const QLocale &locale)
+{
+    // The zone field "t", with a bracket on either side and the blanks around it.
+    static const QRegularExpression zone(QStringLiteral(R"(\s*[(\[]?t+[)\]]?\s*)"));
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    // Quoted text is literal and kept as it is; only the fields between quotes are edited.
+    qsizetype from = 0;
+    while (from < format.size()) {
+        const qsizetype quote = format.indexOf(QLatin1Char('\''), from);
+        const qsizetype end = quote < 0 ? format.size() : quote;
+        result += format.mid(from, end - from).replace(zone, QStringLiteral(" "));
+        if (quote < 0)
+            break;
+        const qsizetype closing = format.indexOf(QLatin1Char('\''), quote + 1);
+        const qsizetype after = closing < 0 ? format.size() : closing + 1;
+        result += format.mid(quote, after - quote);
+        from = after;
+    }
+    return result.trimmed();
+}
+
+QString defaultDateTimeText(const QDateTime &now, const QLocale &locale)
+{
+    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
+    if (now.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + locale.toString(now.time(), longTimeFormatWithoutZone(locale));
+}
 
 QString timeSeparator(const QLocale &locale)
 {

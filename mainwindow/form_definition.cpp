@@ -181,6 +181,7 @@ void TDiscavo::createCoolBar()
 
     ToolBar2 = new controls::ToolBar(CoolBar1);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setWrapable(true);
     struct Entry {
         controls::BoundToolButton *TDiscavo::*button;
         QWidget *TDiscavo::*separator;

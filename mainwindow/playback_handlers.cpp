@@ -5,11 +5,13 @@
 #include "controls/application_shell.h"
 #include "controls/bound_tool_button.h"
 #include "controls/gauge.h"
+#include "controls/listed_file_name.h"
 #include "controls/message_dialog.h"
 #include "controls/open_dialog.h"
 #include "mainwindow/command_pairs.h"
 #include "mainwindow/length_display.h"
 #include "mainwindow/unit_state.h"
+#include "media/mci/file_name.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -41,6 +43,15 @@ QRect videoDisplayRect()
     return QRect(QPoint(desktop.left(), desktop.top()), QPoint(screen.width(), screen.height()));
 }
 
+// The name the media control opens: Qt shows bytes that are not UTF-8 as U+FFFD, so such a
+// name is looked up among its folder's entries and handed on as the file's own bytes.
+QString mediaFileName(const QString &chosen)
+{
+    if (!chosen.contains(QChar::ReplacementCharacter))
+        return chosen;
+    return mci::decodeFileName(controls::listedFileName(chosen));
+}
+
 } // namespace
 
 QString playErrorText(int32_t errorNumber, const QString &errorMessage)
@@ -55,7 +66,7 @@ void TDiscavo::Control_SeleteFileClick()
     if (!FileOpenDialog->execute(this))
         return;
     Discavo->setWindowTitle(QStringLiteral("已打开文件:") + fileNamePart(FileOpenDialog->fileName()));
-    MciPlayer1->setFileName(FileOpenDialog->fileName());
+    MciPlayer1->setFileName(mediaFileName(FileOpenDialog->fileName()));
     setPairEnabled(Control_play, ToolButton_play, true);
 }
 

@@ -3,6 +3,7 @@
 #include "controls/application_shell.h"
 #include "controls/font_faces.h"
 #include "controls/icon_resources.h"
+#include "controls/platform_translations.h"
 #include "mainwindow/t_discavo.h"
 #include "mainwindow/version_texts.h"
 
@@ -22,6 +23,7 @@ void prepareApplication(controls::ApplicationShell &application)
     QCoreApplication::setApplicationVersion(kFileVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("discavo"));
     controls::installFontSubstitutions();
+    controls::installPlatformTranslations();
     QApplication::setWindowIcon(controls::loadIconResource(u"MAINICON"));
     application.setTitle(kApplicationTitle);
 }

@@ -6,13 +6,13 @@
 #include "controls/application_shell.h"
 #include "controls/cool_bar.h"
 #include "controls/status_bar.h"
+#include "mainwindow/clock_text.h"
 #include "mainwindow/unit_state.h"
 #include "mainwindow/version_texts.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -29,16 +29,6 @@ void bindClick(QAction *item, TDiscavo *form, Handler handler)
 {
     QObject::connect(item, &QAction::triggered, form,
                      [form, handler] { controls::runGuarded([form, handler] { (form->*handler)(); }); });
-}
-
-// The platform's default date-time text: short date, a blank, long time; no time at midnight.
-QString defaultDateTimeText(const QDateTime &now)
-{
-    const QLocale locale;
-    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
-    if (now.time() == QTime(0, 0))
-        return date;
-    return date + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
 }
 
 } // namespace

@@ -9,6 +9,7 @@ set(DISCAVO_PACKAGE_MAINTAINER "Discavo developers <discavo@localhost>"
 # General MIDI soundfont it loads, and the two Chinese font faces the window asks for.
 set(DISCAVO_RUNTIME_PACKAGES
   qt6-qpa-plugins
+  qt6-translations-l10n
   gstreamer1.0-plugins-base
   gstreamer1.0-alsa
   gstreamer1.0-pulseaudio

@@ -16,11 +16,13 @@ RUN_PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   timgm6mb-soundfont
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
+  qt6-translations-l10n  # Qt's own dialog and button texts in the user's language
   xvfb xauth
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xdotool x11-utils
+  qt6-gtk-platformtheme dbus  # the open dialog tried under a GNOME-like session
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )

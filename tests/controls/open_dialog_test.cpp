@@ -1,12 +1,22 @@
 #include "controls/open_dialog.h"
 
+#include "controls/listed_file_name.h"
+
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QListView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +105,87 @@ TEST(OpenDialog, RemembersTheAcceptedNameAndFilterEntry)
     EXPECT_EQ(startName, typed);
     EXPECT_EQ(dialog.fileName(), typed);
     EXPECT_EQ(dialog.filterIndex(), 2);
+}
+
+// Creates an empty file, or a folder when the name ends in "/", under the exact bytes given.
+void makeEntry(const QByteArray &path)
+{
+    if (path.endsWith('/')) {
+        ASSERT_EQ(::mkdir(path.constData(), 0700), 0) << path.constData();
+        return;
+    }
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0) << path.constData();
+    ::close(fd);
+}
+
+struct ListedCase {
+    const char *what;
+    QList<QByteArray> onDisk; // made in a fresh folder, in order
+    QByteArray chosen;        // the entry chosen, shown as Qt decodes it
+    QByteArray expected;      // the bytes given back
+};
+
+TEST(ListedFileName, FindsTheBytesOfNamesQtShowsWithAReplacementCharacter)
+{
+    const ListedCase cases[] = {
+        {"plain UTF-8 name", {"短曲.wav"}, "短曲.wav", "短曲.wav"},
+        {"Latin-1 bytes in the file name", {"b\xe9zier \xff.wav"}, "b\xe9zier \xff.wav", "b\xe9zier \xff.wav"},
+        {"Latin-1 byte in the folder name", {"caf\xe9/", "caf\xe9/x\xe9.wav"}, "caf\xe9/x\xe9.wav", "caf\xe9/x\xe9.wav"},
+        {"a missing name keeps its UTF-8 encoding", {"other.wav"}, "gone\xe9.wav", "gone\xef\xbf\xbd.wav"},
+        {"two entries shown alike are not guessed between", {"a\xe9.wav", "a\xe8.wav"}, "a\xe8.wav", "a\xef\xbf\xbd.wav"},
+    };
+    for (const ListedCase &c : cases) {
+        QTemporaryDir folder;
+        const QByteArray root = QFile::encodeName(folder.path()) + '/';
+        for (const QByteArray &entry : c.onDisk)
+            makeEntry(root + entry);
+        const QString shown = QFile::decodeName(root + c.chosen);
+        EXPECT_EQ(listedFileName(shown), root + c.expected) << c.what;
+        // Qt cannot name these entries to remove them.
+        std::filesystem::remove_all(root.toStdString());
+    }
+}
+
+TEST(ListedFileName, RelativeAndRootPaths)
+{
+    EXPECT_EQ(listedFileName(QStringLiteral("/")), QByteArray("/"));
+    EXPECT_EQ(listedFileName(QStringLiteral("x\uFFFD")), QByteArray("x\xef\xbf\xbd"));
+}
+
+// Runs the dialog once, answering it with `answer`; returns whether a name was accepted.
+bool runDialog(OpenDialog &dialog, const std::function<void(QFileDialog *)> &answer)
+{
+    const auto connection = QObject::connect(&dialog, &OpenDialog::dialogShown, [&](QWidget *shown) {
+        answer(qobject_cast<QFileDialog *>(shown));
+    });
+    const bool accepted = dialog.execute(nullptr);
+    QObject::disconnect(connection);
+    return accepted;
+}
+
+TEST(OpenDialog, IsQtsOwnDialogCentredOneThirdDownWithTheEntriesTextsInFull)
+{
+    OpenDialog dialog(nullptr);
+    dialog.setTitle(QStringLiteral("打开媒体文件"));
+    dialog.setFilter(kMediaFilter);
+    QRect frame;
+    QStringList shownEntries;
+    bool ownDialog = false;
+    runDialog(dialog, [&](QFileDialog *fileDialog) {
+        ownDialog = fileDialog->testOption(QFileDialog::DontUseNativeDialog) && fileDialog->isVisible();
+        frame = fileDialog->frameGeometry();
+        const auto *types = fileDialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            shownEntries.append(types->itemText(i));
+        static_cast<QDialog *>(fileDialog)->reject();
+    });
+    EXPECT_TRUE(ownDialog);
+    EXPECT_EQ(shownEntries, QStringList({QStringLiteral("音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)"),
+                                         QStringLiteral("视频文件(*.AVI,*.DAT)"), QStringLiteral("所有文件(*.*)")}));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(frame.left(), (screen.width() - frame.width()) / 2);
+    EXPECT_EQ(frame.top(), (screen.height() - frame.height()) / 3);
 }
 
 } // namespace

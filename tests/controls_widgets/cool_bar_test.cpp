@@ -1,7 +1,10 @@
 #include "controls/cool_bar.h"
 
+#include "controls/tool_bar.h"
+
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -126,6 +129,42 @@ TEST_F(DesignCoolBar, PressOutsideAGripperMovesNothing)
 
     EXPECT_EQ(bar.rowCount(), 2);
     EXPECT_EQ(toolBar2->geometry(), QRect(9, 24, 403, 24));
+}
+
+// A band whose tool bar wraps its buttons: the row, and the bar, grow to hold its rows.
+TEST(CoolBarWithWrappingBand, GrowsWhenTheBandsButtonsWrapAndShrinksBack)
+{
+    CoolBar bar;
+    bar.resize(420, 52);
+    auto *toolBar2 = new ToolBar;
+    for (int i = 0; i < 12; ++i) {
+        toolBar2->addButton(new QToolButton, 23, 22);
+        toolBar2->addSeparator(QStringLiteral("gap"), 8, 22);
+    }
+    toolBar2->setWrapable(true);
+    bar.addBand(new QWidget, 22, 416, false);
+    bar.addBand(toolBar2, 24, 416, true);
+    bar.show();
+
+    struct Step {
+        int width;
+        int barHeight;
+        QRect toolBar2;
+    };
+    const Step steps[] = {
+        {420, 52, {9, 24, 403, 24}}, // 12 x 31 = 372 fits one row: the design height
+        {200, 94, {9, 24, 183, 66}}, // six buttons, five, one: three rows of 22
+        {100, 160, {9, 24, 83, 132}}, // two buttons a row: six rows
+        {420, 52, {9, 24, 403, 24}},
+    };
+    for (const Step &step : steps) {
+        bar.resize(step.width, bar.height());
+        EXPECT_EQ(bar.height(), step.barHeight) << step.width;
+        EXPECT_EQ(bar.heightForWidth(step.width), step.barHeight) << step.width;
+        EXPECT_EQ(toolBar2->geometry(), step.toolBar2) << step.width;
+        for (QAbstractButton *button : toolBar2->buttons())
+            EXPECT_TRUE(toolBar2->rect().contains(button->geometry())) << step.width;
+    }
 }
 
 TEST(CoolBarInLayout, TopAlignedLayoutFollowsTheBarsHeight)

@@ -80,5 +80,62 @@ TEST(ClockText, UsesTheLocalesTimeSeparator)
     EXPECT_EQ(separator, QStringLiteral("."));
 }
 
+struct StartTextCase {
+    const char *locale;
+    QTime time;
+    const char *expected;
+};
+
+TEST(DefaultDateTimeText, ShortDateAndLongTimeWithoutTheZone)
+{
+    const StartTextCase cases[] = {
+        {"C", QTime(15, 4, 5), "7 Mar 2024 15:04:05"},
+        {"en_US", QTime(15, 4, 5), "3/7/24 3:04:05 PM"},
+        {"zh_CN", QTime(15, 4, 5), "2024/3/7 15:04:05"},       // the zone came first there
+        {"de_DE", QTime(15, 4, 5), "07.03.24 15:04:05"},
+        {"es_ES", QTime(15, 4, 5), "7/3/24 15:04:05"},         // the zone was in brackets
+        {"bg_BG", QTime(15, 4, 5), "7.03.24 г. 15:04:05 ч."},  // quoted text stays
+        {"ko_KR", QTime(9, 4, 5), "24. 3. 7. 오전 9시 4분 5초"},
+        {"C", QTime(0, 0), "7 Mar 2024"},                     // exactly midnight: the date alone
+        {"C", QTime(0, 0, 1), "7 Mar 2024 00:00:01"},
+        {"zh_CN", QTime(0, 0), "2024/3/7"},
+    };
+    for (const StartTextCase &c : cases) {
+        const QLocale locale{QString::fromLatin1(c.locale)};
+        EXPECT_EQ(defaultDateTimeText(QDateTime(QDate(2024, 3, 7), c.time), locale), QString::fromUtf8(c.expected))
+            << c.locale << " " << c.time.toString().toStdString();
+    }
+}
+
+// Fields of a date-time format outside its quoted texts.
+QString unquotedFields(const QString &format)
+{
+    QString fields;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted)
+            fields += c;
+    }
+    return fields;
+}
+
+TEST(DefaultDateTimeText, NoLocaleKeepsAZoneAndEveryOneKeepsHoursMinutesSeconds)
+{
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    for (const QLocale &locale : locales) {
+        const QString format = longTimeFormatWithoutZone(locale);
+        const QString fields = unquotedFields(format);
+        EXPECT_FALSE(fields.contains(QLatin1Char('t'))) << locale.name().toStdString();
+        EXPECT_TRUE(fields.contains(QLatin1Char('h'), Qt::CaseInsensitive)) << locale.name().toStdString();
+        EXPECT_TRUE(fields.contains(QLatin1Char('m'))) << locale.name().toStdString();
+        EXPECT_TRUE(fields.contains(QLatin1Char('s'))) << locale.name().toStdString();
+        EXPECT_EQ(format, format.trimmed()) << locale.name().toStdString();
+    }
+}
+
 } // namespace
 } // namespace discavo::mainwindow
