@@ -23,6 +23,9 @@ BoundToolButton::BoundToolButton(QAction *item, int imageIndex, const QIcon &ima
     setChecked(item->isChecked());
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
+    // A press through the accessibility bus (a screen reader's "Press") arrives as a click;
+    // a mouse press has already acted and, handled there, gives no click of its own.
+    connect(this, &QToolButton::clicked, this, &BoundToolButton::activate);
 }
 
 void BoundToolButton::mousePressEvent(QMouseEvent *event)

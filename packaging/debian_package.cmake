@@ -4,13 +4,15 @@ set(DISCAVO_PACKAGE_MAINTAINER "Discavo developers <discavo@localhost>"
 
 # Loaded at run time rather than linked, so dpkg-shlibdeps cannot see them: the Qt platform
 # plugin, GStreamer's decoders and sinks (cdiocddasrc is in -ugly; gstreamer1.0-alsa: sound
-# on systems without a sound server), FluidSynth (loaded at the first MIDI open) and the
+# on systems without a sound server; gstreamer1.0-pulseaudio: through PulseAudio or PipeWire's
+# PulseAudio service, which desktops run), FluidSynth (loaded at the first MIDI open) and the
 # General MIDI soundfont it loads, and the two Chinese font faces the window asks for.
 set(DISCAVO_RUNTIME_PACKAGES
   qt6-qpa-plugins
   qt6-translations-l10n
   gstreamer1.0-plugins-base
   gstreamer1.0-alsa
+  gstreamer1.0-pulseaudio
   gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly

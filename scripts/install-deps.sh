@@ -13,7 +13,7 @@ BUILD_PACKAGES=(
 RUN_PACKAGES=(
   qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-alsa gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   timgm6mb-soundfont
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   qt6-translations-l10n  # Qt's own dialog and button texts in the user's language
@@ -26,10 +26,20 @@ TEST_PACKAGES=(
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
+# The end-to-end tests on real desktop stacks: a window manager, a session bus with the GTK
+# platform theme, a Chinese locale read back through the accessibility bus, a sound server
+# recorded from its null sink (with sox and fluidsynth to decode the reference, numpy to
+# compare), and a headless Wayland compositor with XWayland.
+DESKTOP_TEST_PACKAGES=(
+  openbox dbus qt6-gtk-platformtheme locales
+  at-spi2-core python3-pyatspi
+  pulseaudio pulseaudio-utils sox fluidsynth python3-numpy
+  weston qt6-wayland xwayland
+)
 
 case "${1:-all}" in
   run) WANTED=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}") ;;
-  all) WANTED=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  all) WANTED=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}") ;;
   *) echo "usage: $0 [run|all]" >&2; exit 2 ;;
 esac
 

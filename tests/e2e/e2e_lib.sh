@@ -55,10 +55,12 @@ e2e_end() {
 
 # Starts the player as a user's desktop would, but with no desktop theme, so the dialogs are
 # Qt's own. Sets MAIN to its main window and FIRST_TITLE to the first caption seen on it.
+# A test may set E2E_PLAYER_ENV to more NAME=value settings, which win over these.
 start_player() {
   (
     env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY \
       QT_QPA_PLATFORM=xcb LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+      ${E2E_PLAYER_ENV[@]+"${E2E_PLAYER_ENV[@]}"} \
       "$E2E_PLAYER" >"$E2E_WORK/player.log" 2>&1 &
     echo "$!" >"$E2E_WORK/player.pid"
     status=0
@@ -73,12 +75,22 @@ start_player() {
   while [ -z "$MAIN" ]; do
     [ "$(date +%s)" -lt "$deadline" ] || fail "no main window appeared"
     [ ! -e "$E2E_WORK/player.status" ] || fail "the player ended at start (status $(cat "$E2E_WORK/player.status"))"
-    MAIN="$(xdotool search --pid "$E2E_PLAYER_PID" --name '^Velumo' 2>/dev/null | head -n 1 || true)"
+    MAIN="$(main_window_candidates | head -n 1 || true)"
   done
   FIRST_TITLE="$(xdotool getwindowname "$MAIN")"
   wait_until 30 "the main window to be shown" is_viewable "$MAIN"
   read_geometry "$MAIN"
   MAIN_X="$GEO_X" MAIN_Y="$GEO_Y"
+}
+
+# The player's windows captioned "Velumo…" that Qt made: with the GTK platform theme loaded,
+# GTK's own hidden leader window may carry the application's name for a moment too.
+main_window_candidates() {
+  local id
+  for id in $(xdotool search --pid "$E2E_PLAYER_PID" --name '^Velumo' 2>/dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL' && echo "$id"
+  done
+  return 0
 }
 
 # The exit status of the player once it has ended, waiting up to <seconds>.
