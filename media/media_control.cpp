@@ -5,6 +5,8 @@
 #include "media/mci/device_factory.h"
 #include "media/mci/error_table.h"
 
+#include <QDebug>
+
 #include <limits>
 #include <optional>
 
@@ -53,7 +55,6 @@ struct MediaControl::State {
     bool endArmed = false;
     int32_t frames = 0;
     int32_t error = 0;
-    std::string errorDetail;
 
     Device &require()
     {
@@ -82,6 +83,32 @@ struct MediaControl::State {
         return frameFormat() ? device->positionInFrames() : device->position().count();
     }
 
+    // The error number stays the table's own; what was missing or wrong goes to standard
+    // error, where a user or a bug report finds it.
+    void setError(const MciError &e)
+    {
+        error = e.code;
+        if (!e.detail.empty())
+            qWarning().noquote() << QStringLiteral("discavo: MCI error %1: %2").arg(e.code).arg(QString::fromStdString(e.detail));
+    }
+
+    // A fault that stopped playback is the error number for as long as the device stands
+    // stopped by it, and is still after the device is closed. Its detail is told once.
+    void noteFault()
+    {
+        const std::optional<MciError> fault = device ? device->fault() : std::nullopt;
+        if (!fault) {
+            faultTold = false;
+            return;
+        }
+        if (faultTold)
+            error = fault->code;
+        else
+            setError(*fault);
+        faultTold = true;
+    }
+    bool faultTold = false;
+
     // Runs one device command and keeps its error number (0 on success). Returns false on failure.
     template <typename F>
     bool run(F &&command)
@@ -89,11 +116,10 @@ struct MediaControl::State {
         try {
             command();
             error = 0;
-            errorDetail.clear();
+            noteFault();
             return true;
         } catch (const MciError &e) {
-            error = e.code;
-            errorDetail = e.detail;
+            setError(e);
             return false;
         }
     }
@@ -125,7 +151,9 @@ TMPModes MediaControl::mode()
 {
     if (!d->device)
         return TMPModes::mpNotReady;
-    return static_cast<TMPModes>(static_cast<int>(d->device->mode()));
+    const auto mode = static_cast<TMPModes>(static_cast<int>(d->device->mode()));
+    d->noteFault();
+    return mode;
 }
 
 int32_t MediaControl::position()
@@ -147,12 +175,11 @@ void MediaControl::setTimeFormat(TMPTimeFormats format)
     }
     if (format == TMPTimeFormats::tfFrames && !d->device->hasVideo()) {
         d->error = mci::kErrBadTimeFormat;
-        d->errorDetail.clear();
         return;
     }
     d->timeFormat = format;
     d->error = 0;
-    d->errorDetail.clear();
+    d->noteFault();
 }
 
 void MediaControl::setDisplayRect(const QRect &rect)
@@ -184,10 +211,7 @@ int32_t MediaControl::error() const { return d->error; }
 
 QString MediaControl::errorMessage() const
 {
-    QString text = mci::errorText(d->error);
-    if (d->error != 0 && !d->errorDetail.empty())
-        text += QStringLiteral("（%1）").arg(QString::fromUtf8(d->errorDetail.c_str()));
-    return text;
+    return mci::errorText(d->error);
 }
 
 void MediaControl::setPosition(int32_t value)
@@ -222,16 +246,15 @@ void MediaControl::open()
     if (!d->displayRect.isNull())
         d->run([&] { d->device->setDisplayRect(deviceRect(d->displayRect)); });
     d->error = 0;
-    d->errorDetail.clear();
 }
 
 void MediaControl::close()
 {
     if (!d->device)
         return;
-    d->device.reset();
     d->error = 0;
-    d->errorDetail.clear();
+    d->noteFault();
+    d->device.reset();
 }
 
 void MediaControl::play()
@@ -295,7 +318,7 @@ void MediaControl::back()
     Device &device = d->require();
     if (!device.hasVideo()) {
         d->error = 0;
-        d->errorDetail.clear();
+        d->noteFault();
         return;
     }
     d->run([&] { device.step(-int64_t(d->frames)); });

@@ -2,6 +2,7 @@
 // device layer and for a bare playbin driven the same way, on the same 30 s files.
 // Run: media_bench (QT_QPA_PLATFORM=offscreen is set when missing).
 
+#include "media/media_control.h"
 #include "media/mci/device.h"
 #include "media/mci/device_factory.h"
 #include "media_fixtures.h"
@@ -122,6 +123,24 @@ void BM_OpenToPlaying_Ours(benchmark::State &state)
     state.SetLabel(kNames[state.range(0)]);
 }
 
+// What the play command does with the media control: open, go to 0, end at the length, play.
+void BM_OpenToPlaying_Control(benchmark::State &state)
+{
+    const QString path = fileFor(int(state.range(0)));
+    for (auto _ : state) {
+        media::MediaControl control;
+        control.setFileName(path);
+        control.open();
+        control.setPosition(0);
+        control.setEndPos(control.length());
+        control.play();
+        state.PauseTiming();
+        control.close();
+        state.ResumeTiming();
+    }
+    state.SetLabel(kNames[state.range(0)]);
+}
+
 void BM_OpenToPlaying_Playbin(benchmark::State &state)
 {
     const QString path = fileFor(int(state.range(0)));
@@ -185,6 +204,7 @@ void BM_CpuFor10sPlay_Playbin(benchmark::State &state)
 }
 
 BENCHMARK(BM_OpenToPlaying_Ours)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenToPlaying_Control)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenToPlaying_Playbin)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Seek10s_Ours)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Seek10s_Playbin)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(20);

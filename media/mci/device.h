@@ -84,6 +84,10 @@ public:
     // device refuses) when the device is not paused; the caller may then issue play().
     virtual void resume() = 0;
 
+    // The error that stopped the device while it played or stood paused, kept until the
+    // device plays again (play, resume or step); nullopt when there is none.
+    virtual std::optional<MciError> fault() { return std::nullopt; }
+
     // The device's own time format: Frames for a device with video, else Milliseconds.
     virtual TimeFormat nativeTimeFormat() const { return hasVideo() ? TimeFormat::Frames : TimeFormat::Milliseconds; }
 

@@ -1,6 +1,7 @@
 #include "media/mci/pipeline_device.h"
 
 #include "media/mci/error_table.h"
+#include "media/mci/error_trap.h"
 #include "media/mci/gst_support.h"
 #include "media/mci/output_stage.h"
 #include "media/mci/video_window.h"
@@ -317,8 +318,10 @@ GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource sour
         build(source);
         waitForPreroll("open");
         std::lock_guard lock(shared_->mutex);
-        if (shared_->linkError)
-            throw *shared_->linkError;
+        if (shared_->linkError) {
+            pendingError_ = shared_->linkError;
+            rethrow(kErrInvalidFile);
+        }
         if (shared_->pcm) {
             lengthNs_ = toNs(shared_->pcm->length());
         } else {
@@ -348,6 +351,7 @@ GstPipelineDevice::~GstPipelineDevice()
 
 void GstPipelineDevice::fail()
 {
+    trap_.reset();
     if (pipeline_) {
         gst_element_set_state(pipeline_, GST_STATE_NULL); // joins every streaming thread
         gst_object_unref(pipeline_);
@@ -375,6 +379,7 @@ void GstPipelineDevice::build(PipelineSource &source)
     pipeline_ = gst_pipeline_new("mci-device");
     gst_object_ref_sink(pipeline_);
     bus_ = gst_element_get_bus(pipeline_);
+    trap_ = std::make_unique<ErrorTrap>(pipeline_);
     shared_->pipeline = pipeline_;
 
     if (source.pcm) {
@@ -450,22 +455,22 @@ void GstPipelineDevice::waitForAsyncDone(steady_clock::time_point deadline, mill
     while (!asyncDone_ && !pendingError_) {
         const auto left = deadline - steady_clock::now();
         if (left <= 0s)
-            throw MciError{kErrDeviceNotReady, {}};
+            rethrow(kErrDeviceNotReady);
         const auto wait = std::min<nanoseconds>(duration_cast<nanoseconds>(left), poll);
-        gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(wait.count())));
-        if (message)
-            handleMessage(message.get());
+        handleNextMessage(wait);
     }
-    throwPendingError();
+    rethrow(kErrNone);
 }
 
-void GstPipelineDevice::throwPendingError()
+void GstPipelineDevice::rethrow(int32_t otherwise)
 {
     if (pendingError_) {
-        MciError error = *pendingError_;
+        MciError error = std::move(*pendingError_);
         pendingError_.reset();
         throw error;
     }
+    if (otherwise != kErrNone)
+        throw MciError{otherwise, {}};
 }
 
 gint64 GstPipelineDevice::waitForDuration()
@@ -476,12 +481,25 @@ gint64 GstPipelineDevice::waitForDuration()
     while (!gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) || duration < 0) {
         if (steady_clock::now() >= deadline)
             return -1;
-        gst::MessagePtr message(gst_bus_timed_pop(bus_, GstClockTime(duration_cast<nanoseconds>(10ms).count())));
-        if (message)
-            handleMessage(message.get());
-        throwPendingError();
+        handleNextMessage(10ms);
+        rethrow(kErrNone);
     }
     return duration;
+}
+
+bool GstPipelineDevice::handleNextMessage(nanoseconds wait)
+{
+    if (gst::MessagePtr message{gst_bus_timed_pop(bus_, GstClockTime(wait.count()))}) {
+        const bool counted = GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR && trap_->forget(message.get());
+        if (!counted)
+            handleMessage(message.get());
+        return true;
+    }
+    if (gst::MessagePtr dropped = trap_->takeSettledError()) {
+        handleMessage(dropped.get());
+        return true;
+    }
+    return false;
 }
 
 void GstPipelineDevice::drainBus()
@@ -489,9 +507,7 @@ void GstPipelineDevice::drainBus()
     assertGuiThread();
     if (!bus_)
         return;
-    while (GstMessage *raw = gst_bus_pop(bus_)) {
-        gst::MessagePtr message(raw);
-        handleMessage(message.get());
+    while (handleNextMessage(0ns)) {
     }
 }
 
@@ -511,11 +527,17 @@ void GstPipelineDevice::handleMessage(GstMessage *message)
         MciError error = gst::errorFromMessage(message);
         if (!missingPlugin_.empty() && (error.code == kErrMissingDecoder || error.code == kErrInvalidFile))
             error = MciError{kErrMissingDecoder, missingPlugin_}; // names what is missing
-        pendingError_ = error;
-        if (intent_ == Intent::Playing) {
-            parkedNs_ = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
-            intent_ = Intent::Stopped;
+        if (intent_ == Intent::Stopped) {
+            pendingError_ = error; // the wait or state change under way throws it
+            break;
         }
+        // Playing or paused: the device stops where it is and keeps the error as its fault.
+        if (intent_ == Intent::Playing)
+            parkedNs_ = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
+        intent_ = Intent::Stopped;
+        prerolledAtNs_ = -1;
+        fault_ = error;
+        gst_element_set_state(pipeline_, GST_STATE_PAUSED); // the branches that still run stop too
         break;
     }
     case GST_MESSAGE_ELEMENT:
@@ -543,17 +565,19 @@ void GstPipelineDevice::setStateOrThrow(GstState state)
 {
     if (gst_element_set_state(pipeline_, state) == GST_STATE_CHANGE_FAILURE) {
         drainBus();
-        throw MciError{pendingError_ ? pendingError_->code : kErrDriver, {}};
+        rethrow(kErrDriver);
     }
 }
 
 void GstPipelineDevice::seekPaused(int64_t startNs, int64_t stopNs)
 {
     setStateOrThrow(GST_STATE_PAUSED);
-    gst_element_get_state(pipeline_, nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
+    // After a fault no data comes to complete the pause; the flushing seek restarts the flow.
+    const auto settle = fault_ ? 0ns : duration_cast<nanoseconds>(environment_->openTimeLimit);
+    gst_element_get_state(pipeline_, nullptr, nullptr, GstClockTime(settle.count()));
     drainBus();
+    rethrow(kErrNone);
     asyncDone_ = false;
-    pendingError_.reset();
     shared_->pcmStopFrame.store(
         shared_->pcm && stopNs >= 0
             ? int64_t(gst_util_uint64_scale_round(uint64_t(stopNs), uint64_t(shared_->pcm->sampleRate()), GST_SECOND))
@@ -599,7 +623,10 @@ void GstPipelineDevice::seek(Ms target)
     const int64_t ns = toNs(target);
     if (target.count() < 0 || target > toMs(lengthNs_))
         throw MciError{kErrOutOfRange, {}};
+    const bool alreadyThere = intent_ != Intent::Playing && prerolledAtNs_ == ns;
     intent_ = Intent::Stopped;
+    if (alreadyThere)
+        return; // prerolled right here (after open, a seek or a step): a second preroll gains nothing
     prerolledAtNs_ = -1;
     seekPaused(ns, -1);
     prerolledAtNs_ = ns;
@@ -634,6 +661,7 @@ void GstPipelineDevice::play(std::optional<Ms> from, std::optional<Ms> to)
     parkedNs_ = startNs;
     setStateOrThrow(GST_STATE_PLAYING);
     intent_ = Intent::Playing;
+    fault_.reset();
 }
 
 void GstPipelineDevice::stop()
@@ -672,6 +700,13 @@ void GstPipelineDevice::resume()
     prerolledAtNs_ = -1;
     setStateOrThrow(GST_STATE_PLAYING);
     intent_ = Intent::Playing;
+    fault_.reset();
+}
+
+std::optional<MciError> GstPipelineDevice::fault()
+{
+    drainBus();
+    return fault_;
 }
 
 bool GstPipelineDevice::hasVideo() const
@@ -724,6 +759,7 @@ void GstPipelineDevice::step(int64_t frames)
     parkedNs_ = toNs(time);
     playStopNs_ = lengthNs_;
     intent_ = Intent::Paused;
+    fault_.reset();
 }
 
 void GstPipelineDevice::setDisplayRect(const QRect &rect)

@@ -12,6 +12,7 @@
 
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
+#include "media/mci/gst_support.h"
 
 #include <gst/gst.h>
 
@@ -23,6 +24,7 @@
 
 namespace discavo::mci {
 
+class ErrorTrap;
 class VideoWindow;
 
 // A producer of interleaved float samples, driven from the appsrc streaming thread. Calls
@@ -67,6 +69,7 @@ public:
     void stop() override;
     void pause() override;
     void resume() override;
+    std::optional<MciError> fault() override;
 
     bool hasVideo() const override;
     int64_t lengthInFrames() override;
@@ -89,8 +92,13 @@ private:
     gint64 waitForDuration();
     // Pumps the bus until the pending state change or seek completes; throws its error.
     void waitForAsyncDone(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds poll);
-    void throwPendingError();
+    // The one way out for an error: throws the pending error with its detail, else
+    // MciError{otherwise} unless that is kErrNone.
+    void rethrow(int32_t otherwise);
     void drainBus();
+    // Handles the next bus message within `wait`, or an error a bin dropped on its way
+    // there; false when there was none.
+    bool handleNextMessage(std::chrono::nanoseconds wait);
     void handleMessage(GstMessage *message);
     void seekPaused(int64_t startNs, int64_t stopNs);
     void setStateOrThrow(GstState state);
@@ -103,6 +111,7 @@ private:
     std::shared_ptr<Shared> shared_;
     GstElement *pipeline_ = nullptr;
     GstBus *bus_ = nullptr;
+    std::unique_ptr<ErrorTrap> trap_;
     std::unique_ptr<VideoWindow> window_;
 
     Intent intent_ = Intent::Stopped;
@@ -111,7 +120,8 @@ private:
     int64_t playStopNs_ = 0;   // where the current play request ends
     int64_t prerolledAtNs_ = -1; // paused and prerolled exactly here with no end armed, else -1
     bool asyncDone_ = false;
-    std::optional<MciError> pendingError_;
+    std::optional<MciError> pendingError_; // raised during a wait or state change
+    std::optional<MciError> fault_;        // stopped playback; kept until the device starts again
     std::string missingPlugin_; // what decodebin last said it lacks
 };
 

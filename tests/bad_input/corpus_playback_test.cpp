@@ -1,7 +1,7 @@
 // Damaged files of every format we open, played through the real window.
 
-#include "bad_file_corpus.h"
 #include "bad_input_fixture.h"
+#include "corpus_files.h"
 #include "hostile_files.h"
 
 #include "../cdaudio/cd_image.h"
@@ -12,35 +12,16 @@
 namespace discavo::testing {
 namespace {
 
-using bad_input::Damage;
+using bad_input::CorpusFormat;
 using media::test::Library;
 
-struct Format {
-    const char *extension;
-    QString Library::*valid; // null: a .cda track stub
-    int headerBytes;
-    QString Library::*other; // a valid file of another format
-};
-
-const Format kFormats[] = {
-    {"wav", &Library::wavPcm16, 44, &Library::ogg},
-    {"mid", &Library::midType1, 22, &Library::wavPcm8},
-    {"rmi", &Library::rmi, 42, &Library::mp3},
-    {"cda", nullptr, 20, &Library::midType0},
-    {"avi", &Library::avi, 512, &Library::mpg},
-    {"dat", &Library::dat, 44, &Library::avi},
-    {"mp3", &Library::mp3, 128, &Library::ogg},
-    {"mpg", &Library::mpg, 32, &Library::wavPcm8},
-    {"ogg", &Library::ogg, 58, &Library::avi},
-};
-
-class CorpusTest : public BadInputTest, public ::testing::WithParamInterface<Format> {
+class CorpusTest : public BadInputTest, public ::testing::WithParamInterface<CorpusFormat> {
 protected:
     // Stubs name tracks of a two-track disc image that stands in for the drive, so the
     // stub's own bytes decide what happens.
     QByteArray validBytes()
     {
-        const Format &format = GetParam();
+        const CorpusFormat &format = GetParam();
         if (format.valid)
             return media::test::readBytes(media::test::library().*format.valid);
         auto environment = std::make_shared<mci::DeviceEnvironment>();
@@ -54,20 +35,19 @@ protected:
 
 TEST_P(CorpusTest, EveryDamageEndsInTheErrorDialogOrARunBackToReady)
 {
-    const Format &format = GetParam();
+    const CorpusFormat &format = GetParam();
     const QByteArray valid = validBytes();
     const QByteArray other = media::test::readBytes(media::test::library().*format.other);
-    uint32_t seed = 1;
-    for (Damage damage : bad_input::kAllDamages) {
-        const std::string name = bad_input::damageName(damage) + '.' + format.extension;
-        SCOPED_TRACE(name);
-        const QByteArray bytes = bad_input::damaged(valid, damage, format.headerBytes, other, seed++);
-        playThroughWindow(put(QString::fromStdString(name), bytes), name);
+    for (const bad_input::CorpusFile &file : bad_input::damagedFiles(format, valid, other)) {
+        SCOPED_TRACE(file.name);
+        const PlayOutcome outcome = playThroughWindow(put(QString::fromStdString(file.name), file.bytes), file.name);
+        // A damaged file gives its own error, never the open limit meant for a slow stream.
+        EXPECT_NE(outcome.error, mci::kErrDeviceNotReady);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, CorpusTest, ::testing::ValuesIn(kFormats),
-                         [](const ::testing::TestParamInfo<Format> &info) { return std::string(info.param.extension); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, CorpusTest, ::testing::ValuesIn(bad_input::corpusFormats()),
+                         [](const ::testing::TestParamInfo<CorpusFormat> &info) { return std::string(info.param.extension); });
 
 struct HostileFile {
     const char *name;

@@ -90,15 +90,34 @@ TEST(MediaControlOpen, FailureRaisesWithTheErrorTextAndLeavesNoDevice)
     }
 }
 
-TEST(MediaControlOpen, MissingSoundFontIsNamedInTheErrorText)
+QStringList capturedWarnings;
+void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        capturedWarnings << text;
+}
+
+// The error text is the table's own; what is missing is told on standard error, once.
+TEST(MediaControlOpen, AMissingSoundFontIsNamedOnStandardErrorNotInTheErrorText)
 {
     auto environment = std::make_shared<mci::DeviceEnvironment>();
     environment->soundFontPath = "/nonexistent/GM.sf2";
     MediaControl control(environment);
     control.setFileName(library().midType0);
-    EXPECT_THROW(control.open(), EMCIDeviceError);
+    capturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&captureWarning);
+    try {
+        control.open();
+        ADD_FAILURE() << "opened without a soundfont";
+    } catch (const EMCIDeviceError &e) {
+        EXPECT_EQ(e.text(), mci::errorText(mci::kErrMissingSoundFont));
+    }
+    qInstallMessageHandler(previous);
     EXPECT_EQ(control.error(), mci::kErrMissingSoundFont);
-    EXPECT_TRUE(control.errorMessage().contains(QStringLiteral("/nonexistent/GM.sf2")));
+    EXPECT_EQ(control.errorMessage(), mci::errorText(mci::kErrMissingSoundFont));
+    ASSERT_EQ(capturedWarnings.size(), 1);
+    EXPECT_TRUE(capturedWarnings[0].contains(QStringLiteral("/nonexistent/GM.sf2")));
+    EXPECT_TRUE(capturedWarnings[0].contains(QString::number(mci::kErrMissingSoundFont)));
 }
 
 TEST(MediaControlOpen, OneSequencerAtATimeAndClosingFreesIt)

@@ -1,0 +1,131 @@
+// An error that the engine raises while a file plays: the device stops where it was, the
+// media control's error number reports it until the device plays again, even after close,
+// and everything else keeps working. No file makes a decoder fail at a chosen moment, so
+// the test posts the error a failing element would post, on the device's real pipeline.
+
+#include "media/mci/error_table.h"
+#include "media_fixtures.h"
+#include "media_test_support.h"
+
+#include <gtest/gtest.h>
+#include <gst/gst.h>
+
+#include <mutex>
+
+namespace discavo::media::test {
+namespace {
+
+// Finds the device's pipeline as GStreamer makes it, through a tracer hook of the test's own.
+struct SpyTracer {
+    GstTracer parent;
+};
+struct SpyTracerClass {
+    GstTracerClass parent;
+};
+G_DEFINE_TYPE(SpyTracer, spy_tracer, GST_TYPE_TRACER)
+
+std::mutex spyLock;
+GstElement *latestPipeline = nullptr; // weak: cleared when the pipeline goes
+
+void onElementNew(GstTracer *, GstClockTime, GstElement *element)
+{
+    if (!GST_IS_PIPELINE(element))
+        return;
+    std::lock_guard lock(spyLock);
+    if (latestPipeline)
+        g_object_remove_weak_pointer(G_OBJECT(latestPipeline), reinterpret_cast<gpointer *>(&latestPipeline));
+    latestPipeline = element;
+    g_object_add_weak_pointer(G_OBJECT(latestPipeline), reinterpret_cast<gpointer *>(&latestPipeline));
+}
+
+void spy_tracer_class_init(SpyTracerClass *) {}
+void spy_tracer_init(SpyTracer *self)
+{
+    gst_tracing_register_hook(GST_TRACER(self), "element-new", G_CALLBACK(&onElementNew));
+}
+
+void watchPipelines()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        g_object_new(spy_tracer_get_type(), nullptr);
+    });
+}
+
+// What a decoder posts when it gives up on the data.
+void postDecodeError()
+{
+    std::lock_guard lock(spyLock);
+    ASSERT_NE(latestPipeline, nullptr);
+    GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "cannot decode");
+    gst_element_post_message(latestPipeline,
+                             gst_message_new_error(GST_OBJECT(latestPipeline), error, "posted by the test"));
+    g_error_free(error);
+}
+
+class PlaybackFault : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override { watchPipelines(); }
+    QString path() const { return std::string(GetParam()) == "wav" ? library().wavPcm16 : library().avi; }
+
+    void playAndFail(MediaControl &control)
+    {
+        control.play();
+        ASSERT_EQ(control.error(), 0);
+        ASSERT_TRUE(waitUntil([&] { return control.position() >= 300; }));
+        postDecodeError();
+        ASSERT_TRUE(waitUntil([&] { return !isRunning(control); }));
+    }
+};
+
+TEST_P(PlaybackFault, TheDeviceStopsWhereItWasAndTheErrorStaysUntilItPlaysAgain)
+{
+    MediaControl control(testEnvironment());
+    control.setFileName(path());
+    control.open();
+    const int32_t length = control.length();
+    control.setTimeFormat(TMPTimeFormats::tfMilliseconds);
+    playAndFail(control);
+
+    EXPECT_EQ(control.mode(), TMPModes::mpStopped);
+    EXPECT_EQ(control.error(), mci::kErrDamagedFile);
+    EXPECT_EQ(control.errorMessage(), mci::errorText(mci::kErrDamagedFile));
+    const int32_t stoppedAt = control.position();
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_LT(stoppedAt, length);
+    QThread::msleep(300);
+    EXPECT_EQ(control.position(), stoppedAt) << "the device went on";
+    EXPECT_EQ(control.length(), length);
+    EXPECT_EQ(control.error(), mci::kErrDamagedFile) << "a query wiped the error";
+
+    control.setPosition(0);
+    EXPECT_EQ(control.error(), mci::kErrDamagedFile) << "the seek wiped the error";
+    EXPECT_EQ(control.position(), 0);
+
+    control.play();
+    EXPECT_EQ(control.error(), 0);
+    EXPECT_TRUE(waitUntil([&] { return control.position() >= 300; })) << "the device does not play again";
+}
+
+TEST_P(PlaybackFault, ClosingTheStoppedDeviceKeepsTheErrorAndTheNextOpenStartsClean)
+{
+    MediaControl control(testEnvironment());
+    control.setFileName(path());
+    control.open();
+    playAndFail(control);
+    control.close(); // as the monitor does once the device stands stopped
+    EXPECT_FALSE(control.isOpen());
+    EXPECT_EQ(control.error(), mci::kErrDamagedFile);
+
+    control.open();
+    EXPECT_EQ(control.error(), 0);
+    control.play();
+    EXPECT_TRUE(waitUntil([&] { return control.position() >= 300; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PlaybackFault, ::testing::Values("wav", "avi"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+} // namespace
+} // namespace discavo::media::test
