@@ -10,6 +10,9 @@
 #include "controls/tool_bar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
 #include <QLabel>
 
 namespace discavo::testing {
@@ -51,6 +54,32 @@ TEST_F(MainWindowTest, NarrowWindowWrapsTheGlyphButtonsAndTheCoolBarGrows)
     window->resize(200, 164);
     EXPECT_EQ(window->ToolButton_back->pos(), QPoint(0, 22));
     EXPECT_EQ(window->ToolButton_prev->pos(), QPoint(146, 0));
+}
+
+// At the design width, wrapping changes no pixel: the bars draw as a bar that never wraps.
+TEST_F(MainWindowTest, AtTheDesignWidthTheWrappingBarDrawsAsOneThatNeverWraps)
+{
+    window->Timer1->stop(); // the clock would change the status line between the two pictures
+    window->show();
+    QApplication::processEvents();
+    const QImage wrapping = window->grab().toImage();
+    window->ToolBar2->setWrapable(false);
+    QApplication::processEvents();
+    const QImage fixedPlaces = window->grab().toImage();
+    EXPECT_EQ(window->CoolBar1->height(), 52);
+    EXPECT_TRUE(wrapping == fixedPlaces);
+}
+
+// The window's first size is already narrow (a window manager's choice, say): the glyph bar
+// wraps as it is first laid out, and the cool bar follows.
+TEST_F(MainWindowTest, AWindowShownNarrowWrapsAtOnce)
+{
+    window->resize(200, 164);
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->ToolBar2->geometry(), QRect(9, 24, 183, 44));
+    EXPECT_EQ(window->CoolBar1->geometry(), QRect(0, 0, 200, 72));
+    EXPECT_EQ(window->ToolButton_back->pos(), QPoint(0, 22));
 }
 
 } // namespace
