@@ -8,7 +8,7 @@
 #include "mainwindow/command_pairs.h"
 #include "mainwindow/tray_command.h"
 #include "mainwindow/unit_state.h"
-#include "media/mci/command_strings.h"
+#include "media/mci/cd/command_strings.h"
 
 namespace discavo::mainwindow {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/mci/cd_tray.h"
+#include "media/mci/cd/cd_tray.h"
 
 #include <functional>
 #include <memory>
