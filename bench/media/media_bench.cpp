@@ -4,7 +4,7 @@
 
 #include "media/media_control.h"
 #include "media/mci/device.h"
-#include "media/mci/device_factory.h"
+#include "media/mci/devices/device_factory.h"
 #include "media_fixtures.h"
 
 #include <QApplication>
