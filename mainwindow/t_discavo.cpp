@@ -49,6 +49,7 @@ TDiscavo::TDiscavo(QWidget *parent)
 {
     createComponents();
     bindHandlers();
+    setAcceptDrops(true); // a file dropped from a file manager is played (file_drop.cpp)
     FormCreate();
     Timer1->start();
 }

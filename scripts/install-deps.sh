@@ -22,6 +22,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xdotool x11-utils
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
+  dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
 
