@@ -54,12 +54,13 @@ e2e_end() {
 }
 
 # Starts the player as a user's desktop would, but with no desktop theme, so the dialogs are
-# Qt's own. Sets MAIN to its main window and FIRST_TITLE to the first caption seen on it.
+# Qt's own; arguments go to the player. Sets MAIN to its main window and FIRST_TITLE to the
+# first caption seen on it, found by MAIN_TITLE_PATTERN (the start caption unless set).
 start_player() {
   (
     env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY \
       QT_QPA_PLATFORM=xcb LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
-      "$E2E_PLAYER" >"$E2E_WORK/player.log" 2>&1 &
+      "$E2E_PLAYER" "$@" >"$E2E_WORK/player.log" 2>&1 &
     echo "$!" >"$E2E_WORK/player.pid"
     status=0
     wait "$!" || status=$?
@@ -73,7 +74,7 @@ start_player() {
   while [ -z "$MAIN" ]; do
     [ "$(date +%s)" -lt "$deadline" ] || fail "no main window appeared"
     [ ! -e "$E2E_WORK/player.status" ] || fail "the player ended at start (status $(cat "$E2E_WORK/player.status"))"
-    MAIN="$(xdotool search --pid "$E2E_PLAYER_PID" --name '^Velumo' 2>/dev/null | head -n 1 || true)"
+    MAIN="$(xdotool search --pid "$E2E_PLAYER_PID" --name "${MAIN_TITLE_PATTERN:-^Velumo}" 2>/dev/null | head -n 1 || true)"
   done
   FIRST_TITLE="$(xdotool getwindowname "$MAIN")"
   wait_until 30 "the main window to be shown" is_viewable "$MAIN"
