@@ -34,6 +34,8 @@ public:
     void setFilter(const QString &filter) { m_filter = filter; }
     int filterIndex() const { return m_filterIndex; } // 1-based, as chosen last
     QString fileName() const { return m_fileName; }   // full path of the last choice
+    // A choice made without the dialog; the dialog opens there next time.
+    void setFileName(const QString &path) { m_fileName = path; }
 
     // Shows the dialog modally; true when the user accepted a name.
     bool execute(QWidget *parent);

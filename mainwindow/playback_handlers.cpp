@@ -65,6 +65,12 @@ void TDiscavo::Control_SeleteFileClick()
     FileOpenDialog->setFilter(kMediaFilter);
     if (!FileOpenDialog->execute(this))
         return;
+    selectMediaFile(FileOpenDialog->fileName());
+}
+
+void TDiscavo::selectMediaFile(const QString &path)
+{
+    FileOpenDialog->setFileName(path);
     setWindowTitle(QStringLiteral("已打开文件:") + fileNamePart(FileOpenDialog->fileName()));
     MciPlayer1->setFileName(mediaFileName(FileOpenDialog->fileName()));
     setPairEnabled(Control_play, ToolButton_play, true);

@@ -42,6 +42,7 @@ TDiscavo::TDiscavo(std::shared_ptr<const mci::DeviceEnvironment> environment, QW
 {
     createComponents(std::move(environment));
     bindHandlers();
+    setAcceptDrops(true); // a file dropped from a file manager is played (file_drop.cpp)
     FormCreate();
     Timer1->start();
 }

@@ -105,7 +105,18 @@ public:
     void control_lastClick();
     void control_prevClick();
 
+    // What the selection command does once a name is chosen: caption, file name, play pair.
+    void selectMediaFile(const QString &path);
+    // A file handed over from outside the dialog (command line, drop, media controls):
+    // selected as if chosen in the dialog, then played as if "播放文件" were pressed.
+    void selectAndPlay(const QString &path);
+    // Moves a running file to a place and plays on from there, as the 10-second jumps do.
+    void seekTo(int32_t milliseconds);
+
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -9,4 +9,9 @@ QString fileNameFromBytes(const QByteArray &bytes)
     return mci::decodeFileName(bytes);
 }
 
+QByteArray fileNameToBytes(const QString &name)
+{
+    return mci::encodeFileName(name);
+}
+
 } // namespace discavo::media

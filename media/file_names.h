@@ -11,4 +11,7 @@ namespace discavo::media {
 // The media control's text for a name given as the file system's own bytes.
 QString fileNameFromBytes(const QByteArray &bytes);
 
+// The file system's bytes of such a text.
+QByteArray fileNameToBytes(const QString &name);
+
 } // namespace discavo::media

@@ -56,6 +56,25 @@ for soname in "${needed[@]}"; do
   [ -n "$found" ] || fail "$soname comes from $(echo "$owners" | tr '\n' ' ')which Depends does not name"
 done
 
+# The media controls are linked, so Depends carries the D-Bus library of Qt (through shlibdeps).
+printf '%s\n' "${needed[@]}" | grep -qxF libQt6DBus.so.6 || fail "the program does not link Qt's D-Bus library"
+named libqt6dbus6 || fail "Depends does not name libqt6dbus6"
+
+# File managers offer the player for what it plays: the entry takes a file, and the desktop
+# database built from it maps each of its types to it. Debian rebuilds that database through
+# desktop-file-utils' trigger on /usr/share/applications when a package installs an entry
+# there, so the package needs no maintainer script of its own for it.
+entry="$root/usr/share/applications/discavo.desktop"
+grep -qxF 'Exec=discavo %f' "$entry" || fail "the desktop entry's Exec does not take a file"
+update-desktop-database "$root/usr/share/applications"
+types="$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | grep -v '^$')"
+[ -n "$types" ] || fail "the desktop entry offers no MIME types"
+while read -r type; do
+  grep -qxE "${type//+/\\+}=(.*;)?discavo\.desktop;.*" "$root/usr/share/applications/mimeinfo.cache" \
+    || fail "the desktop database does not offer the player for $type"
+done <<<"$types"
+rm -f -- "$root/usr/share/applications/mimeinfo.cache"
+
 # The files shipped are exactly the installed ones: nothing missing, nothing stray.
 expected="$out/expected_files"
 {

@@ -24,6 +24,7 @@ TEST_PACKAGES=(
   xdotool x11-utils
   qt6-gtk-platformtheme dbus  # the open dialog tried under a GNOME-like session
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
+  dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
 # The end-to-end tests on real desktop stacks: a window manager, a session bus with the GTK

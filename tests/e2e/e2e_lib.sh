@@ -54,14 +54,15 @@ e2e_end() {
 }
 
 # Starts the player as a user's desktop would, but with no desktop theme, so the dialogs are
-# Qt's own. Sets MAIN to its main window and FIRST_TITLE to the first caption seen on it.
+# Qt's own; arguments go to the player. Sets MAIN to its main window and FIRST_TITLE to the
+# first caption seen on it, found by MAIN_TITLE_PATTERN (the start caption unless set).
 # A test may set E2E_PLAYER_ENV to more NAME=value settings, which win over these.
 start_player() {
   (
     env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY \
       QT_QPA_PLATFORM=xcb LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
       ${E2E_PLAYER_ENV[@]+"${E2E_PLAYER_ENV[@]}"} \
-      "$E2E_PLAYER" >"$E2E_WORK/player.log" 2>&1 &
+      "$E2E_PLAYER" "$@" >"$E2E_WORK/player.log" 2>&1 &
     echo "$!" >"$E2E_WORK/player.pid"
     status=0
     wait "$!" || status=$?
@@ -87,7 +88,7 @@ start_player() {
 # GTK's own hidden leader window may carry the application's name for a moment too.
 main_window_candidates() {
   local id
-  for id in $(xdotool search --pid "$E2E_PLAYER_PID" --name '^Velumo' 2>/dev/null); do
+  for id in $(xdotool search --pid "$E2E_PLAYER_PID" --name "${MAIN_TITLE_PATTERN:-^Velumo}" 2>/dev/null); do
     xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL' && echo "$id"
   done
   return 0
