@@ -39,6 +39,7 @@ fresh_home() {
 
 # Openbox with its stock settings, managing the test's X server.
 start_openbox() {
+  wait_until 30 "the X server to take clients" xprop -root _NET_SUPPORTED >/dev/null
   openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
   DESKTOP_PIDS+=("$!")
   wait_until 30 "openbox to manage the screen" window_manager_running
@@ -114,7 +115,12 @@ make_midi() {
 # with it. Call first thing, with the test's arguments.
 with_session_bus() {
   if [ "${DISCAVO_E2E_OWN_BUS:-}" != 1 ]; then
-    DISCAVO_E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+    # The services the bus starts (the accessibility bus among them) put their sockets in
+    # the runtime folder, named by display number: a shared one would mix up parallel runs.
+    local runtime="$2.bus"
+    rm -rf -- "$runtime"
+    mkdir -p -m 700 -- "$runtime"
+    XDG_RUNTIME_DIR="$runtime" DISCAVO_E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
   fi
 }
 
