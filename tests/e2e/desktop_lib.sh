@@ -172,6 +172,7 @@ start_pulseaudio() {
   pactl set-default-sink e2e_sink
   E2E_PLAYER_ENV+=(PULSE_SERVER="$PULSE_SERVER" PULSE_COOKIE="$PULSE_COOKIE")
 }
+pactl_answers() { pactl info >/dev/null 2>&1; }
 
 # Records the null sink's monitor as raw 16-bit stereo at 44.1 kHz into <file> until stop_recording.
 start_recording() {
@@ -186,7 +187,6 @@ stop_recording() {
   kill "$RECORDER_PID"
   wait "$RECORDER_PID" 2>/dev/null || true
 }
-pactl_answers() { pactl info >/dev/null 2>&1; }
 
 # In place of desktop_begin for a Wayland session: no X server of the test's own; weston's
 # headless back end with XWayland instead, its socket "wayland-e2e" in the runtime folder the
