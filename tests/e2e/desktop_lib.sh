@@ -37,13 +37,25 @@ fresh_home() {
   mkdir -p -- "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 }
 
-# Openbox with its stock settings, managing the test's X server.
+# Openbox with its stock settings, managing the test's X server. A connection to a fresh
+# server has been refused now and then on this shared machine; openbox then ends at once
+# and gets another try.
 start_openbox() {
   wait_until 30 "the X server to take clients" xprop -root _NET_SUPPORTED >/dev/null
-  openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
-  DESKTOP_PIDS+=("$!")
-  wait_until 30 "openbox to manage the screen" window_manager_running
+  local try
+  for try in 1 2 3; do
+    openbox --sm-disable >>"$E2E_WORK/openbox.log" 2>&1 &
+    OPENBOX_PID=$!
+    wait_until 30 "openbox to manage the screen or end" openbox_settled
+    if window_manager_running; then
+      DESKTOP_PIDS+=("$OPENBOX_PID")
+      return 0
+    fi
+    sleep 1
+  done
+  fail "openbox could not manage the screen (see $E2E_WORK/openbox.log)"
 }
+openbox_settled() { window_manager_running || ! kill -0 "$OPENBOX_PID" 2>/dev/null; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # The window the window manager names active, as a decimal id (as xdotool gives ids).
