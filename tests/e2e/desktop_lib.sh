@@ -224,6 +224,17 @@ wayland_begin() {
   SCREEN_H=800
 }
 
+# weston with a seat (keyboard and pointer), which Qt's Wayland platform needs to show a text
+# field: its X11 back end, in a window of the test's X server. Its socket "wayland-e2e" is in
+# $E2E_WORK/runtime, the runtime folder the player gets.
+start_nested_weston() {
+  XDG_RUNTIME_DIR="$E2E_WORK/runtime" weston --backend=x11-backend.so --use-pixman --no-config \
+    --socket=wayland-e2e --idle-time=0 --width=1280 --height=800 --debug \
+    --log="$E2E_WORK/weston.log" >"$E2E_WORK/weston.out" 2>&1 &
+  DESKTOP_PIDS+=("$!")
+  wait_until 30 "weston's socket" test -S "$E2E_WORK/runtime/wayland-e2e"
+}
+
 # A screenshot of the compositor's output, as <name>.png in the scratch folder.
 wayland_screenshot() {
   rm -f -- "$E2E_WORK"/shots/*.png
@@ -271,6 +282,21 @@ a11y_choose_file() {
   wait_until 10 "the open dialog's name box" a11y type "打开媒体文件" "$1"
   a11y_press "打开媒体文件" "${2:-Open}"
   wait_until 30 "the open dialog to close" a11y_no_window "打开媒体文件"
+}
+
+# a11y_play <file>: chosen in the open dialog and played with "播放文件" to its end, all
+# through the accessibility bus. A screenshot of a video goes to video_<platform>.png.
+a11y_play() {
+  local name
+  name="$(basename "$1")"
+  a11y_choose_file "$1"
+  a11y_press "Velumo*" "播放文件"
+  wait_until 10 "the titles to name $name on $platform" a11y_window_shown "正在播放文件:$name..."
+  if [ "${name##*.}" = avi ]; then
+    sleep 1 # a frame or two on the screen for the screenshot, which is looked at, not judged
+    "$screenshot" "video_$platform"
+  fi
+  wait_until 30 "the titles to return after $name on $platform" a11y_window_shown "Velumo"
 }
 
 # Starts the player as start_player does, but finds its main window on the accessibility bus,
