@@ -33,7 +33,7 @@ named() { printf '%s\n' "${depends[@]}" | grep -qxF -- "$1"; }
 
 for package in qt6-qpa-plugins qt6-translations-l10n \
                gstreamer1.0-plugins-base gstreamer1.0-alsa gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
-               gstreamer1.0-plugins-ugly gstreamer1.0-libav \
+               gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio \
                libfluidsynth3 timgm6mb-soundfont fonts-arphic-gbsn00lp fonts-arphic-gkai00mp; do
   named "$package" || fail "Depends does not name $package"
 done

@@ -27,12 +27,12 @@ TEST_PACKAGES=(
   dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
-# The end-to-end tests on real desktop stacks: a window manager, a session bus with the GTK
-# platform theme, a Chinese locale read back through the accessibility bus, a sound server
+# The end-to-end tests on real desktop stacks: a window manager, a Chinese locale (generated
+# below) whose texts are read back through the accessibility bus, a sound server
 # recorded from its null sink (with sox and fluidsynth to decode the reference, numpy to
 # compare), and a headless Wayland compositor with XWayland.
 DESKTOP_TEST_PACKAGES=(
-  openbox dbus qt6-gtk-platformtheme locales
+  openbox locales
   at-spi2-core python3-pyatspi
   pulseaudio pulseaudio-utils sox fluidsynth python3-numpy
   weston qt6-wayland xwayland
@@ -51,20 +51,40 @@ for pkg in "${WANTED[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# The locales the tests run the player in, generated once (localedef from "locales").
+LOCALES=()
+if [ "${1:-all}" = all ]; then
+  LOCALES=(zh_CN.UTF-8)
+fi
+missing_locales=()
+for name in "${LOCALES[@]}"; do
+  # locale -a spells them in lower case without the dash: zh_CN.utf8.
+  if ! locale -a 2>/dev/null | grep -qix "${name%%.*}.utf8"; then
+    missing_locales+=("$name")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ]; then
   echo "install-deps: all ${#WANTED[@]} packages present"
   exit 0
 fi
 
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]} ${missing_locales[*]}" >&2; exit 1; }
   SUDO=(sudo)
 fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-# Wait for another package manager (unattended upgrades, a second install) rather than fail.
-APT=(apt-get -o DPkg::Lock::Timeout=600)
-"${SUDO[@]}" "${APT[@]}" update -qq
-"${SUDO[@]}" "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # Wait for another package manager (unattended upgrades, a second install) rather than fail.
+  APT=(apt-get -o DPkg::Lock::Timeout=600)
+  "${SUDO[@]}" "${APT[@]}" update -qq
+  "${SUDO[@]}" "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+for name in "${missing_locales[@]}"; do
+  echo "install-deps: generating the locale $name"
+  "${SUDO[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name"
+done

@@ -37,12 +37,25 @@ fresh_home() {
   mkdir -p -- "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 }
 
-# Openbox with its stock settings, managing the test's X server.
+# Openbox with its stock settings, managing the test's X server. A connection to a fresh
+# server has been refused now and then on this shared machine; openbox then ends at once
+# and gets another try.
 start_openbox() {
-  openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
-  DESKTOP_PIDS+=("$!")
-  wait_until 30 "openbox to manage the screen" window_manager_running
+  wait_until 30 "the X server to take clients" xprop -root _NET_SUPPORTED >/dev/null
+  local try
+  for try in 1 2 3; do
+    openbox --sm-disable >>"$E2E_WORK/openbox.log" 2>&1 &
+    OPENBOX_PID=$!
+    wait_until 30 "openbox to manage the screen or end" openbox_settled
+    if window_manager_running; then
+      DESKTOP_PIDS+=("$OPENBOX_PID")
+      return 0
+    fi
+    sleep 1
+  done
+  fail "openbox could not manage the screen (see $E2E_WORK/openbox.log)"
 }
+openbox_settled() { window_manager_running || ! kill -0 "$OPENBOX_PID" 2>/dev/null; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # The window the window manager names active, as a decimal id (as xdotool gives ids).
@@ -114,7 +127,12 @@ make_midi() {
 # with it. Call first thing, with the test's arguments.
 with_session_bus() {
   if [ "${DISCAVO_E2E_OWN_BUS:-}" != 1 ]; then
-    DISCAVO_E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+    # The services the bus starts (the accessibility bus among them) put their sockets in
+    # the runtime folder, named by display number: a shared one would mix up parallel runs.
+    local runtime="$2.bus"
+    rm -rf -- "$runtime"
+    mkdir -p -m 700 -- "$runtime"
+    XDG_RUNTIME_DIR="$runtime" DISCAVO_E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
   fi
 }
 
@@ -166,6 +184,7 @@ start_pulseaudio() {
   pactl set-default-sink e2e_sink
   E2E_PLAYER_ENV+=(PULSE_SERVER="$PULSE_SERVER" PULSE_COOKIE="$PULSE_COOKIE")
 }
+pactl_answers() { pactl info >/dev/null 2>&1; }
 
 # Records the null sink's monitor as raw 16-bit stereo at 44.1 kHz into <file> until stop_recording.
 start_recording() {
@@ -180,7 +199,6 @@ stop_recording() {
   kill "$RECORDER_PID"
   wait "$RECORDER_PID" 2>/dev/null || true
 }
-pactl_answers() { pactl info >/dev/null 2>&1; }
 
 # In place of desktop_begin for a Wayland session: no X server of the test's own; weston's
 # headless back end with XWayland instead, its socket "wayland-e2e" in the runtime folder the
@@ -204,6 +222,17 @@ wayland_begin() {
   DISPLAY="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_WORK/weston.log" | head -n 1)"
   SCREEN_W=1280
   SCREEN_H=800
+}
+
+# weston with a seat (keyboard and pointer), which Qt's Wayland platform needs to show a text
+# field: its X11 back end, in a window of the test's X server. Its socket "wayland-e2e" is in
+# $E2E_WORK/runtime, the runtime folder the player gets.
+start_nested_weston() {
+  XDG_RUNTIME_DIR="$E2E_WORK/runtime" weston --backend=x11-backend.so --use-pixman --no-config \
+    --socket=wayland-e2e --idle-time=0 --width=1280 --height=800 --debug \
+    --log="$E2E_WORK/weston.log" >"$E2E_WORK/weston.out" 2>&1 &
+  DESKTOP_PIDS+=("$!")
+  wait_until 30 "weston's socket" test -S "$E2E_WORK/runtime/wayland-e2e"
 }
 
 # A screenshot of the compositor's output, as <name>.png in the scratch folder.
@@ -253,6 +282,21 @@ a11y_choose_file() {
   wait_until 10 "the open dialog's name box" a11y type "打开媒体文件" "$1"
   a11y_press "打开媒体文件" "${2:-Open}"
   wait_until 30 "the open dialog to close" a11y_no_window "打开媒体文件"
+}
+
+# a11y_play <file>: chosen in the open dialog and played with "播放文件" to its end, all
+# through the accessibility bus. A screenshot of a video goes to video_<platform>.png.
+a11y_play() {
+  local name
+  name="$(basename "$1")"
+  a11y_choose_file "$1"
+  a11y_press "Velumo*" "播放文件"
+  wait_until 10 "the titles to name $name on $platform" a11y_window_shown "正在播放文件:$name..."
+  if [ "${name##*.}" = avi ]; then
+    sleep 1 # a frame or two on the screen for the screenshot, which is looked at, not judged
+    "$screenshot" "video_$platform"
+  fi
+  wait_until 30 "the titles to return after $name on $platform" a11y_window_shown "Velumo"
 }
 
 # Starts the player as start_player does, but finds its main window on the accessibility bus,

@@ -76,23 +76,23 @@ start_player() {
   while [ -z "$MAIN" ]; do
     [ "$(date +%s)" -lt "$deadline" ] || fail "no main window appeared"
     [ ! -e "$E2E_WORK/player.status" ] || fail "the player ended at start (status $(cat "$E2E_WORK/player.status"))"
-    MAIN="$(main_window_candidates | head -n 1 || true)"
+    local id title
+    for id in $(xdotool search --pid "$E2E_PLAYER_PID" --name "${MAIN_TITLE_PATTERN:-^Velumo}" 2>/dev/null); do
+      title="$(xdotool getwindowname "$id" 2>/dev/null)" || continue
+      if is_qt_window "$id"; then
+        MAIN="$id" FIRST_TITLE="$title"
+        break
+      fi
+    done
   done
-  FIRST_TITLE="$(xdotool getwindowname "$MAIN")"
   wait_until 30 "the main window to be shown" is_viewable "$MAIN"
   read_geometry "$MAIN"
   MAIN_X="$GEO_X" MAIN_Y="$GEO_Y"
 }
 
-# The player's windows captioned "Velumo…" that Qt made: with the GTK platform theme loaded,
-# GTK's own hidden leader window may carry the application's name for a moment too.
-main_window_candidates() {
-  local id
-  for id in $(xdotool search --pid "$E2E_PLAYER_PID" --name "${MAIN_TITLE_PATTERN:-^Velumo}" 2>/dev/null); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL' && echo "$id"
-  done
-  return 0
-}
+# With the GTK platform theme loaded, GTK's own hidden leader window may carry the
+# application's name for a moment too; Qt's windows say what type they are.
+is_qt_window() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL'; }
 
 # The exit status of the player once it has ended, waiting up to <seconds>.
 player_exit_status() {

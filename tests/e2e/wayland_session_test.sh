@@ -3,7 +3,7 @@
 # starts, plays a WAV and an AVI chosen in the open dialog to their ends, and "退出" ends it
 # with status 0. On the Wayland platform it starts and "退出" ends it with status 0; no dialog
 # there, as Qt 6.4's Wayland plugin crashes painting a text cursor in a compositor without a
-# seat, which weston's headless back end is. It has no input devices either (and XWayland's
+# seat, which weston's headless back end is (wayland_platform_test.sh plays files there). It has no input devices either (and XWayland's
 # test input needs one), so the test works the buttons through the accessibility bus, as a
 # screen reader does.
 set -euo pipefail
@@ -20,16 +20,7 @@ run_on() {
   a11y_start_player
 }
 
-# play <file>: chosen in the open dialog, played with "播放文件" to its end.
-play() {
-  local name
-  name="$(basename "$1")"
-  a11y_choose_file "$1"
-  a11y_press "Velumo*" "播放文件"
-  wait_until 10 "the titles to name $name on $platform" a11y_window_shown "正在播放文件:$name..."
-  [ "$name" != clip.avi ] || { sleep 1 && wayland_screenshot "video_$platform"; } # looked at, not judged
-  wait_until 30 "the titles to return after $name on $platform" a11y_window_shown "Velumo"
-}
+screenshot=wayland_screenshot # how a11y_play takes its screenshot here
 
 exit_with_status_0() {
   a11y_press "Velumo" "退出"
@@ -44,8 +35,8 @@ wait_until 30 "the open dialog" a11y_window_shown "打开媒体文件"
 wayland_screenshot open_dialog_xcb
 a11y_press "打开媒体文件" Cancel
 wait_until 30 "the open dialog to close" a11y_no_window "打开媒体文件"
-play "$(make_wav tone 2)"
-play "$(make_avi clip 3)"
+a11y_play "$(make_wav tone 2)"
+a11y_play "$(make_avi clip 3)"
 exit_with_status_0
 
 run_on wayland
