@@ -1,4 +1,5 @@
 #include "controls/application_shell.h"
+#include "controls/window_platform.h"
 #include "desktop/command_line.h"
 #include "desktop/desktop_session.h"
 #include "mainwindow/program_start.h"
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     const QString file = discavo::desktop::readCommandLine(argc, argv);
+    discavo::controls::preferX11WhereOffered();
     discavo::controls::ApplicationShell application(argc, argv);
     discavo::mainwindow::prepareApplication(application);
 
