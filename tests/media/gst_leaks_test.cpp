@@ -52,6 +52,9 @@ public:
     // Objects made since the last checkpoint and not gone by now, as "type x count; ...".
     std::string stillAlive()
     {
+        // A streaming thread drops its task's last reference just after the join that stopped
+        // it returns; wait for every such thread, or a task still on its way out counts.
+        gst_task_cleanup_all();
         GstStructure *raw = nullptr;
         g_signal_emit_by_name(leaks_, "activity-get-checkpoint", &raw);
         std::unique_ptr<GstStructure, StructureFree> checkpoint(raw);
