@@ -29,12 +29,44 @@ e2e_begin() {
   chmod 700 -- "$E2E_WORK/runtime"
   trap e2e_end EXIT
 
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
-  E2E_XVFB_PID=$!
-  wait_until 30 "the X server" test -s "$E2E_WORK/display"
-  export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
+  start_xvfb
   SCREEN_W=1280
   SCREEN_H=800
+}
+
+# Starts a private Xvfb on a display number it holds by its lock file, and exports DISPLAY.
+# Not -displayfd: with it a server takes no lock file, and a number freed by a server that is
+# shutting down can be taken before that server has unlinked its socket, which then leaves
+# the new server unreachable. A server holding the lock lets go of it only after its sockets.
+start_xvfb() {
+  local n
+  for n in $(seq 20 89); do
+    [ ! -e "/tmp/.X$n-lock" ] || continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp 2>>"$E2E_WORK/xvfb.log" &
+    E2E_XVFB_PID=$!
+    if wait_for_own_display "$n"; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  done
+  fail "no free X display"
+}
+
+# True once our Xvfb holds display <n> and answers there; false as soon as it has ended
+# (another server took the number first).
+wait_for_own_display() {
+  local n="$1" deadline=$(($(date +%s) + 30))
+  while kill -0 "$E2E_XVFB_PID" 2>/dev/null; do
+    if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$E2E_XVFB_PID" ] \
+      && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      return 0
+    fi
+    [ "$(date +%s)" -lt "$deadline" ] || fail "waited 30s for the X server on :$n"
+    sleep 0.05
+  done
+  return 1
 }
 
 e2e_end() {
