@@ -7,18 +7,6 @@ e2e_begin "$@"
 start_player
 wait_until 10 "the idle caption" titles_are "Velumo"
 
-shown_menu() {
-  local id
-  for id in $(xdotool search --pid "$E2E_PLAYER_PID" 2>/dev/null); do
-    if is_viewable "$id" && xwininfo -id "$id" | grep -q 'Override Redirect State: yes'; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-no_menu() { ! shown_menu >/dev/null; }
-
 # The button is the first one of the first tool bar, at (9, 0), 20 pixels high.
 expect_menu_under_button() {
   wait_until 10 "the drop-down after $1" shown_menu >/dev/null

@@ -75,19 +75,6 @@ is_stacked_above() {
   [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
 }
 
-# The player's drop-down menu, when one is shown (it is an override-redirect window).
-shown_menu() {
-  local id
-  for id in $(xdotool search --pid "$E2E_PLAYER_PID" 2>/dev/null); do
-    if is_viewable "$id" && xwininfo -id "$id" | grep -q 'Override Redirect State: yes'; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-no_menu() { ! shown_menu >/dev/null; }
-
 # The keyboard reaches the main window as a user's keys do, with no focus set by the test:
 # the window manager names it active and Alt+C drops its control menu down.
 expect_keyboard_on_main() {
@@ -302,17 +289,7 @@ a11y_play() {
 # Starts the player as start_player does, but finds its main window on the accessibility bus,
 # which serves every platform Qt draws on, XWayland and Wayland alike.
 a11y_start_player() {
-  rm -f -- "$E2E_WORK/player.pid" "$E2E_WORK/player.status"
-  (
-    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME \
-      LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" "${E2E_PLAYER_ENV[@]}" \
-      "$E2E_PLAYER" >"$E2E_WORK/player.log" 2>&1 &
-    echo "$!" >"$E2E_WORK/player.pid"
-    status=0
-    wait "$!" || status=$?
-    echo "$status" >"$E2E_WORK/player.status"
-  ) &
-  wait_until 10 "the player to start" test -s "$E2E_WORK/player.pid"
-  E2E_PLAYER_PID="$(cat "$E2E_WORK/player.pid")"
+  launch_player env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME \
+    LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" "${E2E_PLAYER_ENV[@]}" "$E2E_PLAYER"
   wait_until 60 "the main window on the accessibility bus" a11y_window_shown "Velumo"
 }

@@ -85,16 +85,12 @@ e2e_end() {
   exit "$status"
 }
 
-# Starts the player as a user's desktop would, but with no desktop theme, so the dialogs are
-# Qt's own; arguments go to the player. Sets MAIN to its main window and FIRST_TITLE to the
-# first caption seen on it, found by MAIN_TITLE_PATTERN (the start caption unless set).
-# A test may set E2E_PLAYER_ENV to more NAME=value settings, which win over these.
-start_player() {
+# launch_player <command...>: runs the player's command in the background, its output in
+# player.log; sets E2E_PLAYER_PID, and player.status holds its exit status once it ends.
+launch_player() {
+  rm -f -- "$E2E_WORK/player.pid" "$E2E_WORK/player.status"
   (
-    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY \
-      QT_QPA_PLATFORM=xcb LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
-      ${E2E_PLAYER_ENV[@]+"${E2E_PLAYER_ENV[@]}"} \
-      "$E2E_PLAYER" "$@" >"$E2E_WORK/player.log" 2>&1 &
+    "$@" >"$E2E_WORK/player.log" 2>&1 &
     echo "$!" >"$E2E_WORK/player.pid"
     status=0
     wait "$!" || status=$?
@@ -102,6 +98,29 @@ start_player() {
   ) &
   wait_until 10 "the player to start" test -s "$E2E_WORK/player.pid"
   E2E_PLAYER_PID="$(cat "$E2E_WORK/player.pid")"
+}
+
+# The player's drop-down menu, when one is shown (it is an override-redirect window).
+shown_menu() {
+  local id
+  for id in $(xdotool search --pid "$E2E_PLAYER_PID" 2>/dev/null); do
+    if is_viewable "$id" && xwininfo -id "$id" | grep -q 'Override Redirect State: yes'; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+no_menu() { ! shown_menu >/dev/null; }
+
+# Starts the player as a user's desktop would, but with no desktop theme, so the dialogs are
+# Qt's own; arguments go to the player. Sets MAIN to its main window and FIRST_TITLE to the
+# first caption seen on it, found by MAIN_TITLE_PATTERN (the start caption unless set).
+# A test may set E2E_PLAYER_ENV to more NAME=value settings, which win over these.
+start_player() {
+  launch_player env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY \
+    QT_QPA_PLATFORM=xcb LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+    ${E2E_PLAYER_ENV[@]+"${E2E_PLAYER_ENV[@]}"} "$E2E_PLAYER" "$@"
   # No pause between polls: the first caption lasts only until the window's first timer tick.
   local deadline=$(($(date +%s) + 30))
   MAIN=""
