@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](controls::BoundToolButton &b) { b.click(); }},
                       PressCase{"AnimatedClick", "animated click", [](controls::BoundToolButton &b) {
                                     b.animateClick();
-                                    QTest::qWait(200);
+                                    // It is released, and clicked, by a timer.
+                                    QTest::qWaitFor([&b] { return !b.isDown(); }, 10000);
                                 }}),
     [](const auto &info) { return std::string(info.param.name); });
 
