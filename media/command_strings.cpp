@@ -1,7 +1,7 @@
 #include "media/command_strings.h"
 
-#include "media/mci/cd_tray.h"
-#include "media/mci/command_strings.h"
+#include "media/mci/cd/cd_tray.h"
+#include "media/mci/cd/command_strings.h"
 #include "media/mci/device_environment.h"
 #include "media/media_control.h"
 

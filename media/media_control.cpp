@@ -2,7 +2,7 @@
 
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
-#include "media/mci/device_factory.h"
+#include "media/mci/devices/device_factory.h"
 #include "media/mci/error_table.h"
 
 #include <QDebug>
@@ -263,7 +263,7 @@ void MediaControl::play()
     std::optional<Ms> from;
     std::optional<Ms> to;
     const bool armed = d->startArmed || d->endArmed;
-    d->run([&] {
+    const bool ready = d->run([&] {
         if (d->startArmed)
             from = d->fromUnits(d->startPos);
         if (d->endArmed)
@@ -272,7 +272,7 @@ void MediaControl::play()
             device.seek(Ms(0));
     });
     d->startArmed = d->endArmed = false;
-    if (d->error != 0)
+    if (!ready)
         return;
     d->run([&] { device.play(from, to); });
 }

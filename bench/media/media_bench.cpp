@@ -4,7 +4,7 @@
 
 #include "media/media_control.h"
 #include "media/mci/device.h"
-#include "media/mci/device_factory.h"
+#include "media/mci/devices/device_factory.h"
 #include "media_fixtures.h"
 
 #include <QApplication>
@@ -123,7 +123,8 @@ void BM_OpenToPlaying_Ours(benchmark::State &state)
     state.SetLabel(kNames[state.range(0)]);
 }
 
-// What the play command does with the media control: open, go to 0, end at the length, play.
+// What the play command does with the media control: open, go to 0, count in milliseconds,
+// end at the length, play.
 void BM_OpenToPlaying_Control(benchmark::State &state)
 {
     const QString path = fileFor(int(state.range(0)));
@@ -132,6 +133,7 @@ void BM_OpenToPlaying_Control(benchmark::State &state)
         control.setFileName(path);
         control.open();
         control.setPosition(0);
+        control.setTimeFormat(media::TMPTimeFormats::tfMilliseconds);
         control.setEndPos(control.length());
         control.play();
         state.PauseTiming();

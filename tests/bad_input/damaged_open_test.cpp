@@ -3,7 +3,7 @@
 
 #include "corpus_files.h"
 
-#include "media/mci/device_factory.h"
+#include "media/mci/devices/device_factory.h"
 #include "media/mci/error_table.h"
 
 #include <QTemporaryDir>

@@ -45,29 +45,57 @@ TEST_F(EnvironmentFaultTest, AnAudioOutputThatCannotStartEndsInTheErrorDialogOrA
     }
 }
 
-// Regression: a sink that is not installed was reported as a missing decoder.
+// What the program writes to standard error while it lives.
+class Warnings {
+public:
+    Warnings() : previous_(qInstallMessageHandler(&Warnings::keep)) { kept().clear(); }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    static QString text() { return kept().join(u'\n'); }
+
+private:
+    static QStringList &kept()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &line)
+    {
+        if (type == QtWarningMsg)
+            kept() << line;
+    }
+    QtMessageHandler previous_;
+};
+
+// Regression: a sink that is not installed was reported as a missing decoder. The dialog
+// keeps the error table's text; the sink's name goes to standard error.
 TEST_F(EnvironmentFaultTest, AnAudioSinkThatIsNotInstalledIsReportedAsNoAudioOutput)
 {
     useEnvironment([](mci::DeviceEnvironment &e) { e.audioSinkFactory = "discavo-no-such-sink"; });
     for (QString Library::*file : {&Library::wavPcm8, &Library::midType0}) {
+        const Warnings warnings;
         const PlayOutcome outcome = playThroughWindow(media::test::library().*file, "no such sink");
         EXPECT_EQ(outcome.error, mci::kErrNoAudioOutput);
-        EXPECT_TRUE(outcome.dialog.contains(QStringLiteral("discavo-no-such-sink")));
+        EXPECT_TRUE(outcome.dialog.contains(mci::errorText(mci::kErrNoAudioOutput)));
+        EXPECT_FALSE(outcome.dialog.contains(QStringLiteral("discavo-no-such-sink")));
+        EXPECT_TRUE(warnings.text().contains(QStringLiteral("discavo-no-such-sink")));
     }
     // Decoded streams build their output once the decoder finds a stream; still an error.
     EXPECT_FALSE(playThroughWindow(media::test::library().mp3, "no such sink").played());
 }
 
-TEST_F(EnvironmentFaultTest, AMissingOrBrokenSoundFontEndsInTheErrorDialogNamingIt)
+TEST_F(EnvironmentFaultTest, AMissingOrBrokenSoundFontEndsInTheErrorDialogAndIsNamedOnStandardError)
 {
     const QString missing = path("TimGM6mb.sf2"); // in an empty folder
     const QString junk = put(QStringLiteral("junk.sf2"), bad_input::randomBytes(8192, 3));
     for (const QString &font : {missing, folder.path(), junk}) {
         SCOPED_TRACE(font.toStdString());
         useEnvironment([&](mci::DeviceEnvironment &e) { e.soundFontPath = font.toStdString(); });
+        const Warnings warnings;
         const PlayOutcome outcome = playThroughWindow(media::test::library().midType0, "soundfont");
         EXPECT_EQ(outcome.error, mci::kErrMissingSoundFont);
-        EXPECT_TRUE(outcome.dialog.contains(font));
+        EXPECT_TRUE(outcome.dialog.contains(mci::errorText(mci::kErrMissingSoundFont)));
+        EXPECT_FALSE(outcome.dialog.contains(font));
+        EXPECT_TRUE(warnings.text().contains(font));
     }
 }
 

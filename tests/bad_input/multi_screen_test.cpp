@@ -3,7 +3,7 @@
 
 #include "bad_input_fixture.h"
 
-#include "media/mci/video_window.h"
+#include "media/mci/engine/video_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 
 // Writes ".cda" track stubs as a CD's file system shows them, for tests.
 
-#include "media/mci/cda_stub.h"
+#include "media/mci/formats/cda_stub.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "cda_stub_bytes.h"
 
-#include "media/mci/cda_stub.h"
 #include "media/mci/device.h"
 #include "media/mci/error_table.h"
+#include "media/mci/formats/cda_stub.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "cd_image.h"
 #include "cda_stub_bytes.h"
 
+#include "media/mci/cd/cdio_handles.h"
+#include "media/mci/devices/cdaudio_device.h"
+#include "media/mci/devices/device_factory.h"
 #include "media/mci/error_table.h"
-#include "media/mci/cdaudio_device.h"
-#include "media/mci/cdio_handles.h"
-#include "media/mci/device_factory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "media/mci/error_table.h"
-#include "media/mci/cdio_handles.h"
-#include "media/mci/command_strings.h"
+#include "media/mci/cd/cdio_handles.h"
+#include "media/mci/cd/command_strings.h"
 
 #include <gtest/gtest.h>
 

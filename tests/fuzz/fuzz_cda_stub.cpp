@@ -1,6 +1,6 @@
 #include "fuzz_targets.h"
 
-#include "media/mci/cda_stub.h"
+#include "media/mci/formats/cda_stub.h"
 
 namespace discavo::fuzz {
 

@@ -1,6 +1,6 @@
 #include "fuzz_targets.h"
 
-#include "media/mci/command_strings.h"
+#include "media/mci/cd/command_strings.h"
 
 namespace discavo::fuzz {
 

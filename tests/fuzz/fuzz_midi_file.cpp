@@ -2,7 +2,7 @@
 
 #include "media/mci/device.h"
 #include "media/mci/error_table.h"
-#include "media/mci/midi_file.h"
+#include "media/mci/formats/midi_file.h"
 
 namespace discavo::fuzz {
 

@@ -1,6 +1,6 @@
 #include "fuzz_targets.h"
 
-#include "media/mci/mpeg_length.h"
+#include "media/mci/formats/mpeg_length.h"
 
 namespace discavo::fuzz {
 

@@ -3,7 +3,7 @@
 #include "../bad_input/hostile_files.h"
 #include "media/mci/device.h"
 #include "media/mci/error_table.h"
-#include "media/mci/midi_file.h"
+#include "media/mci/formats/midi_file.h"
 
 #include <gtest/gtest.h>
 

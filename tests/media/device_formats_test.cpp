@@ -1,5 +1,5 @@
 #include "media/mci/device.h"
-#include "media/mci/device_factory.h"
+#include "media/mci/devices/device_factory.h"
 #include "media/mci/error_table.h"
 #include "media_fixtures.h"
 #include "media_test_support.h"

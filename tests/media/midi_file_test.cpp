@@ -1,6 +1,6 @@
 #include "media/mci/device.h"
 #include "media/mci/error_table.h"
-#include "media/mci/midi_file.h"
+#include "media/mci/formats/midi_file.h"
 #include "media_fixtures.h"
 
 #include <gtest/gtest.h>

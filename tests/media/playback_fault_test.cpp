@@ -69,6 +69,14 @@ protected:
     void SetUp() override { watchPipelines(); }
     QString path() const { return std::string(GetParam()) == "wav" ? library().wavPcm16 : library().avi; }
 
+    // Opened and counting in milliseconds, as the play command leaves it.
+    void open(MediaControl &control)
+    {
+        control.setFileName(path());
+        control.open();
+        control.setTimeFormat(TMPTimeFormats::tfMilliseconds);
+    }
+
     void playAndFail(MediaControl &control)
     {
         control.play();
@@ -82,10 +90,8 @@ protected:
 TEST_P(PlaybackFault, TheDeviceStopsWhereItWasAndTheErrorStaysUntilItPlaysAgain)
 {
     MediaControl control(testEnvironment());
-    control.setFileName(path());
-    control.open();
+    open(control);
     const int32_t length = control.length();
-    control.setTimeFormat(TMPTimeFormats::tfMilliseconds);
     playAndFail(control);
 
     EXPECT_EQ(control.mode(), TMPModes::mpStopped);
@@ -111,14 +117,13 @@ TEST_P(PlaybackFault, TheDeviceStopsWhereItWasAndTheErrorStaysUntilItPlaysAgain)
 TEST_P(PlaybackFault, ClosingTheStoppedDeviceKeepsTheErrorAndTheNextOpenStartsClean)
 {
     MediaControl control(testEnvironment());
-    control.setFileName(path());
-    control.open();
+    open(control);
     playAndFail(control);
     control.close(); // as the monitor does once the device stands stopped
     EXPECT_FALSE(control.isOpen());
     EXPECT_EQ(control.error(), mci::kErrDamagedFile);
 
-    control.open();
+    open(control);
     EXPECT_EQ(control.error(), 0);
     control.play();
     EXPECT_TRUE(waitUntil([&] { return control.position() >= 300; }));

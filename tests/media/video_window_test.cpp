@@ -1,6 +1,6 @@
 #include "media/mci/device.h"
-#include "media/mci/device_factory.h"
-#include "media/mci/video_window.h"
+#include "media/mci/devices/device_factory.h"
+#include "media/mci/engine/video_window.h"
 #include "media/media_control.h"
 #include "media_fixtures.h"
 #include "media_test_support.h"

@@ -2,7 +2,7 @@
 
 #include "playback_fixture.h"
 
-#include "media/mci/cd_tray.h"
+#include "media/mci/cd/cd_tray.h"
 
 namespace discavo::testing {
 namespace {

@@ -1,0 +1,49 @@
+#include "media/mci/devices/device_factory.h"
+
+#include "media/mci/devices/cdaudio_device.h"
+#include "media/mci/devices/general_device.h"
+#include "media/mci/devices/sequencer_device.h"
+#include "media/mci/devices/wave_device.h"
+#include "media/mci/error_table.h"
+#include "media/mci/file_name.h"
+#include "media/mci/media_file.h"
+
+#include <QFileInfo>
+
+
+namespace discavo::mci {
+
+std::string deviceTypeForPath(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"wav")
+        return "waveaudio";
+    if (ext == u"mid" || ext == u"rmi" || ext == u"midi")
+        return "sequencer";
+    if (ext == u"cda")
+        return "cdaudio";
+    if (ext == u"avi")
+        return "avivideo";
+    static const QStringList mpeg{QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("dat"), QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("mp1"),
+                                  QStringLiteral("m1v"), QStringLiteral("m2v"), QStringLiteral("mpa"), QStringLiteral("mpe"), QStringLiteral("m1a"), QStringLiteral("m2a"),
+                                  QStringLiteral("vob"), QStringLiteral("mpv")};
+    if (mpeg.contains(ext))
+        return "mpegvideo";
+    return "general";
+}
+
+std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment)
+{
+    const std::string type = deviceTypeForPath(path);
+    if (type == "cdaudio")
+        return openCdAudioDevice(path, environment);
+    // The exact bytes of the name, also for names that are not valid UTF-8.
+    const MediaFile file(encodeFileName(path));
+    if (type == "waveaudio")
+        return openWaveDevice(file, environment);
+    if (type == "sequencer")
+        return openSequencerDevice(file, environment);
+    return openGeneralDevice(file, type, environment);
+}
+
+} // namespace discavo::mci

@@ -1,0 +1,81 @@
+#include "media/mci/devices/fluid_library.h"
+
+#include "media/mci/device.h"
+#include "media/mci/error_table.h"
+
+#include <QLibrary>
+
+#include <optional>
+#include <string>
+
+namespace discavo::mci {
+
+namespace {
+
+class Resolver {
+public:
+    explicit Resolver(QLibrary &library) : library_(library) {}
+
+    template <typename Function>
+    void operator()(Function &slot, const char *name)
+    {
+        slot = reinterpret_cast<Function>(library_.resolve(name));
+        if (!slot && missing_.empty())
+            missing_ = name;
+    }
+
+    const std::string &missing() const { return missing_; }
+
+private:
+    QLibrary &library_;
+    std::string missing_;
+};
+
+std::optional<FluidLibrary> resolveAll(std::string &failure)
+{
+    // Deliberately never unloaded: the synthesiser lives until the program ends.
+    static QLibrary library(QStringLiteral("fluidsynth"), 3);
+    if (!library.load()) {
+        failure = library.errorString().toStdString();
+        return std::nullopt;
+    }
+    FluidLibrary f{};
+    Resolver resolve(library);
+    resolve(f.set_log_function, "fluid_set_log_function");
+    resolve(f.new_settings, "new_fluid_settings");
+    resolve(f.delete_settings, "delete_fluid_settings");
+    resolve(f.settings_setnum, "fluid_settings_setnum");
+    resolve(f.settings_setint, "fluid_settings_setint");
+    resolve(f.new_synth, "new_fluid_synth");
+    resolve(f.delete_synth, "delete_fluid_synth");
+    resolve(f.sfload, "fluid_synth_sfload");
+    resolve(f.sfunload, "fluid_synth_sfunload");
+    resolve(f.system_reset, "fluid_synth_system_reset");
+    resolve(f.write_float, "fluid_synth_write_float");
+    resolve(f.noteon, "fluid_synth_noteon");
+    resolve(f.noteoff, "fluid_synth_noteoff");
+    resolve(f.key_pressure, "fluid_synth_key_pressure");
+    resolve(f.cc, "fluid_synth_cc");
+    resolve(f.program_change, "fluid_synth_program_change");
+    resolve(f.channel_pressure, "fluid_synth_channel_pressure");
+    resolve(f.pitch_bend, "fluid_synth_pitch_bend");
+    resolve(f.sysex, "fluid_synth_sysex");
+    if (!resolve.missing().empty()) {
+        failure = "fluidsynth: " + resolve.missing();
+        return std::nullopt;
+    }
+    return f;
+}
+
+} // namespace
+
+const FluidLibrary &FluidLibrary::get()
+{
+    static std::string failure;
+    static const std::optional<FluidLibrary> loaded = resolveAll(failure);
+    if (!loaded)
+        throw MciError{kErrCannotLoadDriver, failure};
+    return *loaded;
+}
+
+} // namespace discavo::mci

@@ -1,0 +1,69 @@
+#include "media/mci/engine/output_stage.h"
+
+#include "media/mci/error_table.h"
+
+namespace discavo::mci {
+
+namespace {
+
+struct IteratorFree {
+    void operator()(GstIterator *iterator) const { gst_iterator_free(iterator); }
+};
+
+// The sink factory autoaudiosink settles on, found once per process: probing every sink
+// at each open would double the open time. "fakesink" when no sound server or card answers.
+const std::string &automaticSinkFactory()
+{
+    static const std::string chosen = [] {
+        std::string name = "fakesink";
+        const gst::ElementPtr automatic = gst::adopt(gst_element_factory_make("autoaudiosink", nullptr));
+        if (!automatic)
+            return name;
+        if (gst_element_set_state(automatic.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+            const std::unique_ptr<GstIterator, IteratorFree> children(gst_bin_iterate_elements(GST_BIN(automatic.get())));
+            GValue item = G_VALUE_INIT;
+            if (gst_iterator_next(children.get(), &item) == GST_ITERATOR_OK) {
+                auto *child = GST_ELEMENT(g_value_get_object(&item));
+                if (GstElementFactory *factory = gst_element_get_factory(child))
+                    name = GST_OBJECT_NAME(factory);
+                g_value_unset(&item);
+            }
+        }
+        gst_element_set_state(automatic.get(), GST_STATE_NULL);
+        return name;
+    }();
+    return chosen;
+}
+
+gst::ElementPtr makeSink(const DeviceEnvironment &environment)
+{
+    const std::string &factory =
+        environment.audioSinkFactory.empty() ? automaticSinkFactory() : environment.audioSinkFactory;
+    // A sink that is not installed is no missing decoder: the output itself cannot start.
+    gst::ElementPtr sink = gst::adopt(gst_element_factory_make(factory.c_str(), nullptr));
+    if (!sink)
+        throw MciError{kErrNoAudioOutput, factory};
+    // A fake sink must still keep time, so playback lasts as long as the medium.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), "sync"))
+        g_object_set(sink.get(), "sync", TRUE, nullptr);
+    return sink;
+}
+
+} // namespace
+
+gst::ElementPtr makeAudioOutputStage(const DeviceEnvironment &environment)
+{
+    gst::ensureInitialised();
+    gst::ElementPtr bin = gst::adopt(gst_bin_new("audio-output"));
+    const gst::ElementPtr convert = gst::makeElement("audioconvert");
+    const gst::ElementPtr resample = gst::makeElement("audioresample");
+    const gst::ElementPtr sink = makeSink(environment);
+    gst_bin_add_many(GST_BIN(bin.get()), convert.get(), resample.get(), sink.get(), nullptr);
+    if (!gst_element_link_many(convert.get(), resample.get(), sink.get(), nullptr))
+        throw MciError{kErrNoAudioOutput, {}};
+    const gst::PadPtr target(gst_element_get_static_pad(convert.get(), "sink"));
+    gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get())); // takes the new pad
+    return bin;
+}
+
+} // namespace discavo::mci

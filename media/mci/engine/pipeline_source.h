@@ -1,0 +1,41 @@
+#pragma once
+
+// Where a pipeline device's data comes from: a GStreamer source element whose output is
+// decoded, or a producer of PCM samples fed through appsrc.
+
+#include "media/mci/engine/gst_support.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace discavo::mci {
+
+// A producer of interleaved float samples, driven from the appsrc streaming thread. Calls
+// are serialised by the device; they never come from two threads at once.
+class PcmSource {
+public:
+    virtual ~PcmSource() = default;
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
+    virtual int64_t lengthFrames() const = 0;
+    // Exact length in milliseconds (default: from the frame count, truncated).
+    virtual std::chrono::milliseconds length() const;
+    virtual void seekFrame(int64_t frame) = 0;
+    // Renders up to `frames` frames into `out`; returns how many it wrote (0 at the end).
+    virtual int64_t read(float *out, int64_t frames) = 0;
+};
+
+struct PipelineSource {
+    // Makes the source element whose output is decoded; throws MciError.
+    std::function<gst::ElementPtr()> makeElement;
+    // Or: a PCM producer fed through appsrc.
+    std::unique_ptr<PcmSource> pcm;
+    // A length measured by the caller, used when the demuxer reports less (MPEG program
+    // streams, whose demuxer estimates the length from the clock references).
+    std::optional<std::chrono::nanoseconds> knownLength;
+};
+
+} // namespace discavo::mci

@@ -1,0 +1,290 @@
+#include "media/mci/engine/pipeline_streams.h"
+
+#include "media/mci/engine/output_stage.h"
+#include "media/mci/engine/video_window.h"
+#include "media/mci/error_table.h"
+
+#include <QMetaObject>
+
+#include <gst/audio/audio.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+
+namespace discavo::mci {
+
+std::chrono::milliseconds PcmSource::length() const
+{
+    return std::chrono::milliseconds(lengthFrames() * 1000 / std::max(1, sampleRate()));
+}
+
+namespace {
+
+// About 0.2 s at 44.1 kHz: every block wakes the streaming thread, and the sink's own
+// buffer decides latency, so larger blocks only save work.
+constexpr int64_t kPcmBlockFrames = 8192;
+constexpr int kAudioQueueSeconds = 3;
+constexpr int kVideoQueueMs = 200;
+
+// A decoded frame owned by a QImage: the mapping holds its own reference to the buffer, so
+// the sample (which appsink reuses) is released at once.
+struct MappedFrame {
+    GstVideoFrame frame;
+};
+
+void releaseMappedFrame(void *info)
+{
+    auto *mapped = static_cast<MappedFrame *>(info);
+    gst_video_frame_unmap(&mapped->frame);
+    delete mapped;
+}
+
+QImage imageFromSample(const gst::SamplePtr &sample)
+{
+    GstCaps *caps = gst_sample_get_caps(sample.get());
+    GstBuffer *buffer = gst_sample_get_buffer(sample.get());
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return {};
+    auto mapped = std::make_unique<MappedFrame>();
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ))
+        return {};
+    GstVideoFrame &frame = mapped->frame;
+    return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)), GST_VIDEO_FRAME_WIDTH(&frame),
+                  GST_VIDEO_FRAME_HEIGHT(&frame), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32,
+                  releaseMappedFrame, mapped.release());
+}
+
+gst::ElementPtr makeQueue(guint64 maxTime)
+{
+    gst::ElementPtr queue = gst::makeElement("queue");
+    g_object_set(queue.get(), "max-size-time", maxTime, "max-size-buffers", 0u, "max-size-bytes", 0u, nullptr);
+    return queue;
+}
+
+} // namespace
+
+PipelineStreams::Outcome PipelineStreams::outcome()
+{
+    std::lock_guard lock(mutex);
+    return {audioLinked, videoLinked, frameRate, naturalSize, linkError};
+}
+
+void PipelineStreams::linkPadsOf(GstElement *decodebin)
+{
+    g_signal_connect(decodebin, "pad-added", G_CALLBACK(&PipelineStreams::onPadAdded), this);
+}
+
+void PipelineStreams::onPadAdded(GstElement *, GstPad *pad, gpointer data)
+{
+    static_cast<PipelineStreams *>(data)->linkPad(pad);
+}
+
+void PipelineStreams::linkPad(GstPad *pad)
+{
+    gst::CapsPtr caps(gst_pad_get_current_caps(pad));
+    if (!caps)
+        caps.reset(gst_pad_query_caps(pad, nullptr));
+    const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
+    std::lock_guard lock(mutex);
+    if (!pipeline)
+        return;
+    try {
+        if (g_str_has_prefix(name, "audio/x-raw") && !audioLinked)
+            linkAudio(pad);
+        else if (g_str_has_prefix(name, "video/x-raw") && !videoLinked)
+            linkVideo(pad, caps.get());
+        else
+            linkNothing(pad);
+    } catch (const MciError &error) {
+        linkError = error;
+    }
+}
+
+bool PipelineStreams::addChain(GstPad *pad, const std::vector<gst::ElementPtr> &chain)
+{
+    for (const gst::ElementPtr &element : chain)
+        gst_bin_add(GST_BIN(pipeline), element.get()); // the bin takes its own reference
+    bool linked = true;
+    for (size_t i = 1; i < chain.size(); ++i)
+        linked = gst_element_link(chain[i - 1].get(), chain[i].get()) && linked;
+    gst::PadPtr sink(gst_element_get_static_pad(chain.front().get(), "sink"));
+    linked = gst_pad_link(pad, sink.get()) == GST_PAD_LINK_OK && linked;
+    for (auto element = chain.rbegin(); element != chain.rend(); ++element)
+        gst_element_sync_state_with_parent(element->get()); // downstream first
+    return linked;
+}
+
+void PipelineStreams::linkAudio(GstPad *pad)
+{
+    // Room for a few seconds of decoded audio lets the parser read on during preroll, so
+    // formats whose length is estimated from their bit rate (MP3 without a header
+    // frame) know it right after open.
+    gst::ElementPtr queue = makeQueue(guint64(kAudioQueueSeconds * GST_SECOND));
+    gst::ElementPtr output = makeAudioOutputStage(environment);
+    std::vector<gst::ElementPtr> chain;
+    chain.push_back(std::move(queue));
+    chain.push_back(std::move(output));
+    if (!addChain(pad, chain))
+        throw MciError{kErrInvalidFile, {}};
+    audioLinked = true;
+}
+
+void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
+{
+    GstVideoInfo info;
+    if (gst_video_info_from_caps(&info, caps)) {
+        frameRate = FrameRate{GST_VIDEO_INFO_FPS_N(&info), std::max(1, GST_VIDEO_INFO_FPS_D(&info))};
+        int width = GST_VIDEO_INFO_WIDTH(&info);
+        const int parN = GST_VIDEO_INFO_PAR_N(&info);
+        const int parD = GST_VIDEO_INFO_PAR_D(&info);
+        if (parN > 0 && parD > 0 && parN != parD)
+            width = int(int64_t(width) * parN / parD);
+        naturalSize = QSize(width, GST_VIDEO_INFO_HEIGHT(&info));
+    }
+    // Frames stay at their natural size, converted to the raster engine's own format; the
+    // window scales them while painting, so no screen-sized frame is ever made or kept.
+    // A few frames of queue keep decoding apart from showing; a second of them (the
+    // queue's default) would only hold up to 10 MB of pictures nobody needs yet.
+    std::vector<gst::ElementPtr> chain;
+    chain.push_back(makeQueue(guint64(kVideoQueueMs * GST_MSECOND)));
+    chain.push_back(gst::makeElement("videoconvert"));
+    gst::ElementPtr sink = gst::makeElement("appsink");
+    const gst::CapsPtr target(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
+    g_object_set(sink.get(), "caps", target.get(), "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &PipelineStreams::onNewSample;
+    callbacks.new_preroll = &PipelineStreams::onNewPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, this, nullptr);
+    chain.push_back(std::move(sink));
+    if (!addChain(pad, chain))
+        throw MciError{kErrInvalidFile, {}};
+    videoLinked = true;
+}
+
+void PipelineStreams::linkNothing(GstPad *pad)
+{
+    gst::ElementPtr sink = gst::makeElement("fakesink");
+    g_object_set(sink.get(), "async", FALSE, "sync", FALSE, nullptr);
+    std::vector<gst::ElementPtr> chain;
+    chain.push_back(std::move(sink));
+    addChain(pad, chain);
+}
+
+void PipelineStreams::feed(GstElement *appsrc)
+{
+    GstAudioInfo info;
+    gst_audio_info_init(&info);
+    const GstAudioChannelPosition *positions = nullptr;
+    std::vector<GstAudioChannelPosition> fallback;
+    const int channels = pcm->channels();
+    if (channels > 2) {
+        fallback.resize(size_t(channels));
+        const guint64 mask = gst_audio_channel_get_fallback_mask(channels);
+        if (!gst_audio_channel_positions_from_mask(channels, mask, fallback.data()))
+            std::fill(fallback.begin(), fallback.end(), GST_AUDIO_CHANNEL_POSITION_NONE);
+        positions = fallback.data();
+    }
+    gst_audio_info_set_format(&info, GST_AUDIO_FORMAT_F32, pcm->sampleRate(), channels, positions);
+    const gst::CapsPtr caps(gst_audio_info_to_caps(&info));
+    g_object_set(appsrc, "caps", caps.get(), "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_SEEKABLE,
+                 "is-live", FALSE, "max-bytes", guint64(kPcmBlockFrames * channels * sizeof(float) * 4), nullptr);
+    gst_app_src_set_duration(GST_APP_SRC(appsrc),
+                             GstClockTime(std::chrono::nanoseconds(pcm->length()).count()));
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = &PipelineStreams::onNeedData;
+    callbacks.seek_data = &PipelineStreams::onSeekData;
+    gst_app_src_set_callbacks(GST_APP_SRC(appsrc), &callbacks, this, nullptr);
+}
+
+void PipelineStreams::onNeedData(GstAppSrc *src, guint, gpointer data)
+{
+    auto *self = static_cast<PipelineStreams *>(data);
+    std::lock_guard lock(self->mutex);
+    const int channels = self->pcm->channels();
+    const int rate = self->pcm->sampleRate();
+    int64_t end = self->pcm->lengthFrames();
+    const int64_t stop = self->pcmStopFrame.load();
+    if (stop >= 0)
+        end = std::min(end, stop);
+    const int64_t wanted = std::min<int64_t>(kPcmBlockFrames, end - self->pcmFrame);
+    if (wanted <= 0) {
+        gst_app_src_end_of_stream(src);
+        return;
+    }
+    gst::BufferPtr buffer(gst_buffer_new_allocate(nullptr, gsize(wanted * channels * sizeof(float)), nullptr));
+    GstMapInfo map;
+    gst_buffer_map(buffer.get(), &map, GST_MAP_WRITE);
+    const int64_t got = self->pcm->read(reinterpret_cast<float *>(map.data), wanted);
+    gst_buffer_unmap(buffer.get(), &map);
+    if (got <= 0) {
+        gst_app_src_end_of_stream(src);
+        return;
+    }
+    if (got < wanted)
+        gst_buffer_set_size(buffer.get(), gsize(got * channels * sizeof(float)));
+    GST_BUFFER_PTS(buffer.get()) = gst_util_uint64_scale_int(uint64_t(self->pcmFrame), GST_SECOND, rate);
+    GST_BUFFER_DURATION(buffer.get()) =
+        gst_util_uint64_scale_int(uint64_t(self->pcmFrame + got), GST_SECOND, rate) - GST_BUFFER_PTS(buffer.get());
+    self->pcmFrame += got;
+    gst_app_src_push_buffer(src, buffer.release()); // takes the buffer
+}
+
+gboolean PipelineStreams::onSeekData(GstAppSrc *, guint64 offset, gpointer data)
+{
+    auto *self = static_cast<PipelineStreams *>(data);
+    std::lock_guard lock(self->mutex);
+    const int64_t frame = std::clamp<int64_t>(
+        int64_t(gst_util_uint64_scale_round(offset, uint64_t(self->pcm->sampleRate()), GST_SECOND)), 0,
+        self->pcm->lengthFrames());
+    self->pcm->seekFrame(frame);
+    self->pcmFrame = frame;
+    return TRUE;
+}
+
+GstFlowReturn PipelineStreams::onNewSample(GstAppSink *sink, gpointer data)
+{
+    if (gst::SamplePtr sample{gst_app_sink_pull_sample(sink)})
+        static_cast<PipelineStreams *>(data)->handOver(std::move(sample));
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn PipelineStreams::onNewPreroll(GstAppSink *sink, gpointer data)
+{
+    if (gst::SamplePtr sample{gst_app_sink_pull_preroll(sink)})
+        static_cast<PipelineStreams *>(data)->handOver(std::move(sample));
+    return GST_FLOW_OK;
+}
+
+void PipelineStreams::handOver(gst::SamplePtr sample)
+{
+    QImage image = imageFromSample(sample);
+    sample.reset();
+    if (image.isNull())
+        return;
+    std::lock_guard lock(mutex);
+    if (!window)
+        return;
+    // At most one hand-over is queued to the GUI thread; it shows the newest frame, so a
+    // busy GUI thread skips frames instead of piling them up.
+    latestFrame = std::move(image);
+    if (framePosted)
+        return;
+    framePosted = true;
+    QMetaObject::invokeMethod(
+        window,
+        [this, w = window] {
+            QImage frame;
+            {
+                std::lock_guard lock(mutex);
+                frame = std::move(latestFrame);
+                latestFrame = QImage();
+                framePosted = false;
+            }
+            if (!frame.isNull())
+                w->showFrame(frame);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace discavo::mci
