@@ -8,12 +8,13 @@ WANTED=(
   gstreamer1.0-plugins-base-apps # gst-play-1.0
   gstreamer1.0-tools gstreamer1.0-x
   mpv
+  ffmpeg # a real encoder for the bench's video files
   fluidsynth
   hyperfine time
   xvfb xauth xdotool x11-utils
   libbenchmark-dev python3
 )
-OPTIONAL=(vlc-bin vlc-plugin-base vlc-plugin-video-output)
+OPTIONAL=(vlc-bin vlc-plugin-base vlc-plugin-video-output vlc-plugin-qt)
 
 missing() {
   for pkg in "$@"; do
@@ -24,6 +25,7 @@ missing() {
 SUDO=()
 [ "$(id -u)" -eq 0 ] || SUDO=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+APT=(apt-get -o DPkg::Lock::Timeout=600) # others may be installing at the same time
 
 need=($(missing "${WANTED[@]}"))
 want=($(missing "${OPTIONAL[@]}"))
@@ -31,7 +33,7 @@ if [ ${#need[@]} -eq 0 ] && [ ${#want[@]} -eq 0 ]; then
   echo "install-peers: all present"
   exit 0
 fi
-"${SUDO[@]}" apt-get update -qq
-[ ${#need[@]} -eq 0 ] || "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
-[ ${#want[@]} -eq 0 ] || "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${want[@]}" ||
+"${SUDO[@]}" "${APT[@]}" update -qq
+[ ${#need[@]} -eq 0 ] || "${SUDO[@]}" "${APT[@]}" install -y -qq --no-install-recommends "${need[@]}"
+[ ${#want[@]} -eq 0 ] || "${SUDO[@]}" "${APT[@]}" install -y -qq --no-install-recommends "${want[@]}" ||
   echo "install-peers: VLC not installed; its rows are skipped" >&2

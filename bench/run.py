@@ -19,16 +19,34 @@ from pathlib import Path
 
 SCREEN = (1280, 800)
 AUDIO = ["wav", "mid", "mp3"]
-VIDEO = ["avi", "mpg"]
 GST_FORMATS = ["avi", "mpg", "mp3"]  # the formats our device layer decodes with GStreamer
+
+# Files as users get them, made by a real encoder (ffmpeg) from a moving test picture and a
+# tone: 10 s each, at 12.5, 25 and 30 frames a second, with square and non-square pixels.
+SOURCE = ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=10"]
+MP3 = ["-c:a", "libmp3lame", "-b:a", "128k", "-ac", "2"]
+PCM = ["-c:a", "pcm_s16le", "-ac", "2"]
+REAL_VIDEO = {
+    # MPEG-4 Simple Profile as xvid writes it, MP3 sound: the kind of AVI users have most.
+    "xvid-25.avi": ("352x288", "25", ["-c:v", "libxvid", "-q:v", "4"] + MP3),
+    "mpeg4-12.5-par.avi": ("352x288", "12.5", ["-c:v", "mpeg4", "-vtag", "XVID", "-q:v", "4", "-aspect", "4:3"] + MP3),
+    "mpeg4-30-par.avi": ("352x240", "30", ["-c:v", "mpeg4", "-q:v", "4", "-aspect", "4:3"] + MP3),
+    "vcd-25.mpg": ("352x288", "25", ["-target", "pal-vcd"]),
+    "mjpeg-30.avi": ("640x480", "30", ["-c:v", "mjpeg", "-q:v", "5", "-pix_fmt", "yuvj420p"] + PCM),
+    "cinepak-12.5.avi": ("320x240", "12.5", ["-c:v", "cinepak"] + PCM),
+}
+VIDEO = ["avi", "mpg"] + list(REAL_VIDEO)
 
 
 class Bench:
-    def __init__(self, build: Path, runs: int, idle_seconds: int, only: str):
+    def __init__(self, build: Path, runs: int, idle_seconds: int, only: str, files: str, without: str):
         self.app = build / "bench" / "app"
         self.runs = runs
         self.idle_seconds = idle_seconds
         self.only = only.split(",") if only else []
+        self.video = [f for f in VIDEO if not files or f in files.split(",")]
+        self.audio = [f for f in AUDIO if not files or f in files.split(",")]
+        self.without = without.split(",") if without else []
         self.rows = []  # (measure, format, subject, run, value, unit)
         self.files = Path(tempfile.mkdtemp(prefix="discavo-bench-"))
         self.files.chmod(0o755)  # readable by a peer running as another user
@@ -67,22 +85,42 @@ class Bench:
 
     def timed(self, argv, timeout=60):
         """CPU seconds (user+sys), peak resident MB and wall seconds of a whole process, by
-        /usr/bin/time, plus the X server's CPU seconds over the same time."""
+        /usr/bin/time, plus the X server's CPU seconds over the same time and the frames the
+        process says it painted (None if it does not say)."""
         with tempfile.NamedTemporaryFile("r", suffix=".time") as out:
             x_before = self.xserver_cpu()
-            subprocess.run(["/usr/bin/time", "-o", out.name, "-f", "%U %S %M %e"] + argv, env=self.env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+            done = subprocess.run(["/usr/bin/time", "-o", out.name, "-f", "%U %S %M %e"] + argv, env=self.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=timeout)
             x_cpu = self.xserver_cpu() - x_before
             user, system, peak_kb, wall = out.read().split()[-4:]
-        return float(user) + float(system), int(peak_kb) / 1024, float(wall), x_cpu
+        frames = [int(l.split()[1]) for l in done.stdout.splitlines() if l.startswith("frames_painted ")]
+        return float(user) + float(system), int(peak_kb) / 1024, float(wall), x_cpu, (frames[0] if frames else None)
+
+    def frames_shown_by_gst_play(self, argv):
+        """The frames gst-play-1.0's video sink rendered (not those it dropped as late), from
+        its own debug log, in a run of its own so the log costs no measured run anything."""
+        with tempfile.NamedTemporaryFile("r", suffix=".log") as log:
+            env = dict(self.env, GST_DEBUG="basesink:5", GST_DEBUG_FILE=log.name, GST_DEBUG_NO_COLOR="1")
+            subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            return sum(1 for line in log if "<ximagesink0> rendering object" in line)
 
     # --- measurements ----------------------------------------------------------------
 
     def make_files(self):
         subprocess.run([str(self.app / "bench_files"), str(self.files)], env=self.env, check=True)
+        for name in self.video:
+            if name not in REAL_VIDEO:
+                continue
+            size, rate, codec = REAL_VIDEO[name]
+            picture = ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate={rate}:duration=10"]
+            subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"] + picture + SOURCE + codec
+                           + [str(self.files / name)], check=True)
 
     def clip(self, fmt):
-        return str(self.files / f"clip.{fmt}")
+        return str(self.files / (fmt if "." in fmt else f"clip.{fmt}"))
+
+    def skipped(self, subject):
+        return any(subject.startswith(w) for w in self.without)
 
     def first_paint(self):
         subjects = {"discavo": [str(self.app / "discavo_harness"), "first-paint"],
@@ -116,7 +154,7 @@ class Bench:
                 yield "cvlc", self.unprivileged() + ["cvlc", "-q", "--play-and-exit", "--vout=xcb_x11",
                                                      "--aout=adummy", "--no-video-title-show", clip]
             return
-        scaled = f"videoscale ! video/x-raw,width={SCREEN[0]},height={SCREEN[1]} ! ximagesink"
+        scaled = f"videoconvert ! videoscale ! video/x-raw,width={SCREEN[0]},height={SCREEN[1]} ! ximagesink"
         yield "discavo", [harness, "play", clip]
         yield "gst-play-1.0", ["gst-play-1.0", "-q", "--no-interactive", "--videosink", scaled, clip]
         if fmt != "mid":  # mpv has no MIDI synthesiser
@@ -133,23 +171,71 @@ class Bench:
         return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
                 "env", f"HOME={home}", f"XDG_RUNTIME_DIR={home}"]
 
+    def play_cases(self):
+        """(file, natural size?) to play: all for "play", the video at one size for "screen"
+        or "natural"."""
+        every = not self.only or "play" in self.only
+        cases = [(f, False) for f in self.audio] if every else []
+        if every or "screen" in self.only:
+            cases += [(f, False) for f in self.video]
+        if every or "natural" in self.only:
+            cases += [(f, True) for f in self.video]
+        return cases
+
     def play_to_end(self):
-        cases = [(f, False) for f in AUDIO + VIDEO] + [(f, True) for f in VIDEO]
-        for fmt, natural in cases:
+        for fmt, natural in self.play_cases():
             where = " natural size" if natural else (" screen size" if fmt in VIDEO else "")
+            players = [(s, a) for s, a in self.players(fmt, natural) if not self.skipped(s)]
             for run in range(self.runs):
-                for subject, argv in self.players(fmt, natural):
-                    cpu, peak, wall, x_cpu = self.timed(argv)
+                for subject, argv in players:  # in alternation, so load changes hit all alike
+                    cpu, peak, wall, x_cpu, frames = self.timed(argv)
                     self.record("play 10 s: CPU" + where, fmt, subject, run, cpu, "s")
                     self.record("play 10 s: peak memory" + where, fmt, subject, run, peak, "MB")
                     self.record("play 10 s: X server CPU" + where, fmt, subject, run, x_cpu, "s")
                     self.record("play 10 s: wall" + where, fmt, subject, run, wall, "s")
+                    if frames is not None:
+                        self.record("play 10 s: frames shown" + where, fmt, subject, run, frames, "frames")
+            if fmt in VIDEO:
+                for subject, argv in players:
+                    if subject == "gst-play-1.0":
+                        self.record("play 10 s: frames shown" + where, fmt, subject, 0,
+                                    self.frames_shown_by_gst_play(argv), "frames")
+
+    def vlc_qt(self, clip, output):
+        """VLC's Qt interface, full screen, to the end of the file, then it exits."""
+        return self.unprivileged() + ["vlc", "-I", "qt", "--no-qt-privacy-ask", "--fullscreen", "--play-and-exit",
+                                      "--no-video-title-show", "--aout=adummy"] + output + [clip]
+
+    def sessions(self):
+        """A user's whole session with each player on each video file: start, the file,
+        full screen to its end, exit. Ours goes through the open dialog; the peers take the
+        file on their command line. A bare Qt window started and shown is the baseline."""
+        scaled = f"videoconvert ! videoscale ! video/x-raw,width={SCREEN[0]},height={SCREEN[1]} ! ximagesink"
+        for fmt in self.video:
+            clip = self.clip(fmt)
+            subjects = [("discavo", [str(self.app / "discavo_harness"), "session", clip]),
+                        ("gst-play-1.0", ["gst-play-1.0", "-q", "--no-interactive", "--videosink", scaled, clip]),
+                        ("bare Qt window", [str(self.app / "bare_window"), "first-paint"])]
+            if shutil.which("vlc"):
+                subjects += [("VLC Qt X11", self.vlc_qt(clip, ["--vout=xcb_x11"])),
+                             ("VLC Qt default", self.vlc_qt(clip, []))]
+            subjects = [(s, a) for s, a in subjects if not self.skipped(s)]
+            for run in range(self.runs):
+                for subject, argv in subjects:
+                    cpu, peak, wall, x_cpu, _ = self.timed(argv)
+                    self.record("session: CPU", fmt, subject, run, cpu, "s")
+                    self.record("session: peak memory", fmt, subject, run, peak, "MB")
+                    self.record("session: X server CPU", fmt, subject, run, x_cpu, "s")
+                    self.record("session: wall", fmt, subject, run, wall, "s")
 
     def idle(self):
+        """Both windows idle side by side over the same seconds, so load hits both alike."""
         subjects = {"discavo": [str(self.app / "discavo_harness"), "idle", str(self.idle_seconds)],
                     "bare Qt window": [str(self.app / "bare_window"), "idle", str(self.idle_seconds)]}
-        for subject, argv in subjects.items():
-            lines = self.output_of(argv, timeout=self.idle_seconds + 60).splitlines()
+        running = {s: subprocess.Popen(a, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                   for s, a in subjects.items()}
+        for subject, process in running.items():
+            lines = process.communicate(timeout=self.idle_seconds + 60)[0].splitlines()
             values = [float(l.split()[1]) for l in lines if l.startswith("idle_cpu_percent")]
             for run, value in enumerate(values):
                 self.record("idle CPU (per 10 s slice)", "-", subject, run, value, "% of a core")
@@ -168,9 +254,11 @@ class Bench:
         self.start_xvfb()
         try:
             self.make_files()
+            # GStreamer's plugin registry is brought up to date before any timed run.
+            subprocess.run(["gst-inspect-1.0"], env=self.env, capture_output=True, timeout=300)
             for measure, step in [("paint", self.first_paint), ("open", self.opens), ("play", self.play_to_end),
-                                  ("idle", self.idle), ("cost", self.window_costs)]:
-                if self.wanted(measure):
+                                  ("session", self.sessions), ("idle", self.idle), ("cost", self.window_costs)]:
+                if self.wanted(measure) or (measure == "play" and self.play_cases()):
                     print(f"bench: {measure} ...", file=sys.stderr, flush=True)
                     step()
         finally:
@@ -185,11 +273,28 @@ def summarise(rows):
     groups = {}
     for measure, fmt, subject, _run, value, unit in rows:
         groups.setdefault((measure, fmt), {}).setdefault(subject, ([], unit))[0].append(value)
+    add_cost_per_frame(groups)
     return groups
 
 
+def add_cost_per_frame(groups):
+    """The process's and the X server's CPU per video frame shown (medians over medians), so
+    a player that drops frames or ends early is not counted as cheaper for it."""
+    for (measure, fmt), subjects in list(groups.items()):
+        if not measure.startswith("play 10 s: frames shown"):
+            continue
+        where = measure[len("play 10 s: frames shown"):]
+        for what in ["CPU", "X server CPU"]:
+            costs = groups.get((f"play 10 s: {what}{where}", fmt), {})
+            for subject, (frames, _unit) in subjects.items():
+                shown = statistics.median(frames)
+                if subject in costs and shown > 0:
+                    per_frame = 1000 * statistics.median(costs[subject][0]) / shown
+                    groups.setdefault((f"play 10 s: {what} per frame{where}", fmt), {})[subject] = ([per_frame], "ms")
+
+
 def table(groups):
-    lines = [f"{'measure':40} {'file':20} {'subject':16} {'median':>9} {'min–max':>19} {'n':>3}  ratio ours/peer"]
+    lines = [f"{'measure':48} {'file':20} {'subject':16} {'median':>9} {'min–max':>19} {'n':>3}  ratio ours/peer"]
     for (measure, fmt), subjects in groups.items():
         ours = subjects.get("discavo")
         ours_median = statistics.median(ours[0]) if ours else None
@@ -198,7 +303,7 @@ def table(groups):
             ratio = ""
             if subject != "discavo" and ours_median is not None and median > 0:
                 ratio = f"{ours_median / median:.2f}×"
-            lines.append(f"{measure:40} {fmt:20} {subject:16} {median:9.3f} "
+            lines.append(f"{measure:48} {fmt:20} {subject:16} {median:9.3f} "
                          f"{min(values):9.3f}–{max(values):<9.3f} {len(values):3}  {ratio:7} {unit}")
     return "\n".join(lines)
 
@@ -233,10 +338,22 @@ def goals(groups):
               m("play 10 s: CPU screen size", fmt, "discavo"), min(peers) if peers else None)
         check(f"peak memory playing {fmt} ≤ gst-play-1.0", m("play 10 s: peak memory screen size", fmt, "discavo"),
               m("play 10 s: peak memory screen size", fmt, "gst-play-1.0"))
+    for fmt in VIDEO:
+        peer = m("play 10 s: CPU screen size", fmt, "gst-play-1.0")
+        check(f"CPU to play {fmt} at screen size ≤ 0.75× gst-play-1.0 scaling to the screen",
+              m("play 10 s: CPU screen size", fmt, "discavo"), peer and 0.75 * peer)
+        vlc = m("session: peak memory", fmt, "VLC Qt X11")
+        check(f"session peak memory {fmt} ≤ 0.6× VLC Qt/X11", m("session: peak memory", fmt, "discavo"),
+              vlc and 0.6 * vlc)
+        gst, bare = m("session: peak memory", fmt, "gst-play-1.0"), m("session: peak memory", fmt, "bare Qt window")
+        check(f"session peak memory {fmt} ≤ gst-play-1.0 + bare Qt window", m("session: peak memory", fmt, "discavo"),
+              gst and bare and gst + bare)
     for fmt in AUDIO:
         peer = m("play 10 s: CPU", fmt, "gst-play-1.0")
         check(f"CPU to play {fmt} ≤ 1.1× gst-play-1.0", m("play 10 s: CPU", fmt, "discavo"), peer and 1.1 * peer)
     check("idle CPU ≤ 0.1 % of a core", m("idle CPU (per 10 s slice)", "-", "discavo"), 0.1)
+    check("idle CPU ≤ 1.0× bare Qt window (side by side)", m("idle CPU (per 10 s slice)", "-", "discavo"),
+          m("idle CPU (per 10 s slice)", "-", "bare Qt window"))
     for name in ["Timer1Timer_Idle", "Timer1Timer_Playing"]:
         check(f"one tick ({name}) < 1 ms", m("in-process cost", name, "discavo"), 1.0)
     check("one full repaint < 2 ms", m("in-process cost", "FullRepaint", "discavo"), 2.0)
@@ -248,12 +365,15 @@ def main():
     parser.add_argument("--build", type=Path, required=True)
     parser.add_argument("--runs", type=int, default=3, help="processes per player and file")
     parser.add_argument("--idle-seconds", type=int, default=60)
-    parser.add_argument("--only", default="", help="comma-separated: paint,open,play,idle,cost")
+    parser.add_argument("--only", default="",
+                        help="comma-separated: paint,open,play (or screen, natural),session,idle,cost")
+    parser.add_argument("--files", default="", help="comma-separated file names (avi, mpg, xvid-25.avi, …)")
+    parser.add_argument("--without", default="", help="comma-separated players to leave out (mpv, VLC, cvlc)")
     parser.add_argument("--results", type=Path, default=Path(__file__).resolve().parent / "results")
     args = parser.parse_args()
 
     load_before = os.getloadavg()
-    bench = Bench(args.build, args.runs, args.idle_seconds, args.only)
+    bench = Bench(args.build, args.runs, args.idle_seconds, args.only, args.files, args.without)
     bench.run()
     load_after = os.getloadavg()
 

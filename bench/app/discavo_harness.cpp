@@ -5,6 +5,9 @@
 //   discavo_harness idle SECONDS         prints idle_cpu_percent per 10 s slice
 //   discavo_harness play FILE            the file set, then "播放文件"; exits at the end
 //   discavo_harness play-natural FILE    the media control alone, image at natural size
+//   discavo_harness session FILE         a user's whole session: the open dialog answered with
+//                                        the file, "播放文件" full screen to the end, "退出"
+//   (these print frames_painted: the video window's paint passes, for a cost per frame shown)
 //   discavo_harness clicks FILE N        prints click_ms for N timed Control_playClick
 //   discavo_harness playbin FILE N       prints playbin_ms for N bare playbin opens
 
@@ -17,7 +20,11 @@
 #include "mainwindow/t_discavo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -48,11 +55,47 @@ void quitWhenClosed(TDiscavo &window)
     });
 }
 
+// Counts the paint passes of the device's video window: each one shows a frame.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == u"VideoWindow")
+            ++count;
+        return false;
+    }
+    long count = 0;
+};
+
 void playThroughHandlers(TDiscavo &window, const QString &file)
 {
     select(window, file);
     window.Control_playClick();
     quitWhenClosed(window);
+}
+
+// The session as a user runs it. The dialog is answered as a user would: once it is up,
+// the name is typed and Open pressed.
+void runSession(TDiscavo &window, const QString &file)
+{
+    auto *answer = new QTimer(&window);
+    QObject::connect(answer, &QTimer::timeout, &window, [answer, file] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            auto *name = dialog->findChild<QLineEdit *>();
+            if (!name)
+                return;
+            answer->stop();
+            name->setText(file);
+            static_cast<QDialog *>(dialog)->accept(); // as the Open button does
+        }
+    });
+    answer->start(100);
+    window.Control_SeleteFileClick(); // runs the dialog's own event loop
+    window.Control_playClick();
+    QObject::connect(window.Timer1, &QTimer::timeout, &window, [&window] {
+        if (!window.MciPlayer1->isOpen())
+            window.Control_exitClick();
+    });
 }
 
 void playAtNaturalSize(TDiscavo &window, const QString &file)
@@ -98,6 +141,10 @@ int main(int argc, char **argv)
     const QString mode = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString file = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     const int count = argc >= 4 ? std::atoi(argv[3]) : 1;
+    PaintCounter paints;
+    const bool playing = mode == u"play" || mode == u"play-natural" || mode == u"session";
+    if (playing)
+        application.installEventFilter(&paints);
     new FirstPaintProbe(&mainForm, [&] {
         if (mode == u"first-paint") {
             std::printf("first_paint_ns %lld\n", monotonicNs());
@@ -107,6 +154,8 @@ int main(int argc, char **argv)
             measureIdleSlices(&mainForm, file.toInt(), 10);
         } else if (mode == u"play") {
             playThroughHandlers(mainForm, file);
+        } else if (mode == u"session") {
+            runSession(mainForm, file);
         } else if (mode == u"play-natural") {
             playAtNaturalSize(mainForm, file);
         } else if (mode == u"clicks") {
@@ -121,5 +170,8 @@ int main(int argc, char **argv)
         }
     });
     mainForm.show();
-    return ApplicationShell::exec();
+    const int status = ApplicationShell::exec();
+    if (playing)
+        std::printf("frames_painted %ld\n", paints.count);
+    return status;
 }
