@@ -191,12 +191,8 @@ stop_recording() {
 # headless back end with XWayland instead, its socket "wayland-e2e" in the runtime folder the
 # player gets. Sets DISPLAY to its XWayland server.
 wayland_begin() {
-  [ "$#" -eq 2 ] || fail "usage: $0 <install prefix> <scratch folder>"
-  E2E_PLAYER="$1/bin/discavo"
-  E2E_WORK="$2"
-  [ -x "$E2E_PLAYER" ] || fail "no installed player at $E2E_PLAYER"
-  rm -rf -- "$E2E_WORK"
-  mkdir -p -m 700 -- "$E2E_WORK" "$E2E_WORK/runtime" "$E2E_WORK/shots"
+  e2e_prepare "$@"
+  mkdir -p -m 700 -- "$E2E_WORK/shots"
   trap desktop_end EXIT
   # --use-pixman: the headless back end draws nothing otherwise, and screenshots stay empty;
   # --debug lets weston-screenshooter take them.

@@ -19,14 +19,19 @@ wait_until() {
   done
 }
 
-e2e_begin() {
+# e2e_prepare <install prefix> <scratch folder>: the installed player and an empty scratch
+# folder with a private runtime folder; every kind of session begins with it.
+e2e_prepare() {
   [ "$#" -eq 2 ] || fail "usage: $0 <install prefix> <scratch folder>"
   E2E_PLAYER="$1/bin/discavo"
   E2E_WORK="$2"
   [ -x "$E2E_PLAYER" ] || fail "no installed player at $E2E_PLAYER"
   rm -rf -- "$E2E_WORK"
-  mkdir -p -- "$E2E_WORK/runtime"
-  chmod 700 -- "$E2E_WORK/runtime"
+  mkdir -p -m 700 -- "$E2E_WORK" "$E2E_WORK/runtime"
+}
+
+e2e_begin() {
+  e2e_prepare "$@"
   trap e2e_end EXIT
 
   start_xvfb
