@@ -5,7 +5,6 @@
 #include "mainwindow/file_url.h"
 #include "mainwindow/t_discavo.h"
 
-#include <QAction>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QUrl>
@@ -62,21 +61,19 @@ void MprisPlayerAdaptor::Play()
     if (!begin())
         return;
     const PlayerState state = m_service.current();
-    mainwindow::TDiscavo &window = m_service.window();
-    if (is(state, "Paused") && window.Control_resume->isEnabled())
+    if (is(state, "Paused") && state.canPlay)
         run(&mainwindow::TDiscavo::Control_resumeClick);
-    else if (is(state, "Stopped") && window.Control_play->isEnabled())
+    else if (is(state, "Stopped") && state.canPlay)
         run(&mainwindow::TDiscavo::Control_playClick);
-    m_service.commandDone(false);
 }
 
 void MprisPlayerAdaptor::Pause()
 {
     if (!begin())
         return;
-    if (is(m_service.current(), "Playing") && m_service.window().Control_pause->isEnabled())
+    const PlayerState state = m_service.current();
+    if (is(state, "Playing") && state.canPause)
         run(&mainwindow::TDiscavo::Control_pauseClick);
-    m_service.commandDone(false);
 }
 
 void MprisPlayerAdaptor::PlayPause()
@@ -91,35 +88,29 @@ void MprisPlayerAdaptor::Stop()
 {
     if (!begin())
         return;
-    if (m_service.window().Control_stop->isEnabled())
+    if (m_service.window().MciPlayer1->state().commands().stop)
         run(&mainwindow::TDiscavo::Control_stopClick);
-    m_service.commandDone(false);
 }
 
 void MprisPlayerAdaptor::Next()
 {
     if (!begin())
         return;
-    const bool enabled = m_service.window().Control_next->isEnabled();
-    if (enabled)
+    if (m_service.current().canGoNext)
         run(&mainwindow::TDiscavo::Control_nextClick);
-    m_service.commandDone(enabled);
 }
 
 void MprisPlayerAdaptor::Previous()
 {
     if (!begin())
         return;
-    const bool enabled = m_service.window().Control_back->isEnabled();
-    if (enabled)
+    if (m_service.current().canGoPrevious)
         run(&mainwindow::TDiscavo::Control_backClick);
-    m_service.commandDone(enabled);
 }
 
 void MprisPlayerAdaptor::seekTo(qint64 positionUs)
 {
     m_service.window().seekTo(int32_t(positionUs / 1000));
-    m_service.commandDone(true);
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong Offset)
@@ -127,10 +118,8 @@ void MprisPlayerAdaptor::Seek(qlonglong Offset)
     if (!begin())
         return;
     const PlayerState state = m_service.current();
-    if (!state.canSeek || state.lengthUs < 0) {
-        m_service.commandDone(false);
+    if (!state.canSeek || state.lengthUs < 0)
         return;
-    }
     // Before the start means the start; past the end means the end, which ends the run.
     const qint64 room = state.lengthUs - state.positionUs;
     const qint64 offset = std::clamp<qint64>(Offset, -state.positionUs, room);
@@ -144,10 +133,8 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &TrackId, qlonglong P
     const PlayerState state = m_service.current();
     // A stale track id or a place outside the medium is ignored, as MPRIS asks.
     if (!state.canSeek || state.lengthUs < 0 || TrackId.path() != m_service.trackId() || Position < 0
-        || Position > state.lengthUs) {
-        m_service.commandDone(false);
+        || Position > state.lengthUs)
         return;
-    }
     seekTo(Position);
 }
 
@@ -161,7 +148,6 @@ void MprisPlayerAdaptor::OpenUri(const QString &Uri)
     if (!begin())
         return;
     m_service.window().selectAndPlay(path);
-    m_service.commandDone(false);
 }
 
 } // namespace discavo::desktop

@@ -9,9 +9,10 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <unistd.h>
+
+#include <utility>
 
 namespace discavo::desktop {
 
@@ -19,10 +20,6 @@ namespace {
 
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.discavo");
-
-// A jump of the position by more than this, against where playing on would have taken it,
-// is a seek (the 10-second jumps, a restart); smaller differences are the clocks' drift.
-constexpr qint64 kSeekThresholdUs = 1000 * 1000;
 
 bool claimName(QDBusConnection &bus, const QString &name)
 {
@@ -69,10 +66,16 @@ std::unique_ptr<MprisService> MprisService::start(mainwindow::TDiscavo &window, 
     }
     if (service->m_serviceName.isEmpty())
         return nullptr;
-    service->m_state = readPlayerState(window);
-    service->m_sinceLook.start();
-    // After the window's own handler on the same tick, so the state read is the tick's result.
-    connect(window.Timer1, &QTimer::timeout, service.get(), [s = service.get()] { s->refresh(false); });
+    const media::PlayerState &player = window.MciPlayer1->state();
+    service->m_state = readPlayerState(player);
+    MprisService *s = service.get();
+    connect(&player, &media::PlayerState::modeChanged, s, &MprisService::scheduleAnnouncement);
+    connect(&player, &media::PlayerState::fileChanged, s, &MprisService::scheduleAnnouncement);
+    connect(&player, &media::PlayerState::commandsChanged, s, &MprisService::scheduleAnnouncement);
+    connect(&player, &media::PlayerState::seeked, s, [s] {
+        s->m_seeked = true;
+        s->scheduleAnnouncement();
+    });
     return service;
 }
 
@@ -81,10 +84,9 @@ QString MprisService::trackId() const
     return QStringLiteral("/io/github/discavo/Discavo/Track/%1").arg(m_track);
 }
 
-const PlayerState &MprisService::current()
+PlayerState MprisService::current() const
 {
-    refresh(false);
-    return m_state;
+    return readPlayerState(m_window.MciPlayer1->state());
 }
 
 bool MprisService::acceptCommand()
@@ -96,31 +98,26 @@ bool MprisService::acceptCommand()
     return false;
 }
 
-void MprisService::commandDone(bool seeked)
+// A command passes through states the caller never sees (a jump seeks, which stops, then
+// resumes): what it changed is announced once it is over, when control is back in the loop.
+void MprisService::scheduleAnnouncement()
 {
-    refresh(seeked);
+    if (m_announcing)
+        return;
+    m_announcing = true;
+    QMetaObject::invokeMethod(this, &MprisService::announce, Qt::QueuedConnection);
 }
 
-bool MprisService::jumped(const PlayerState &before, const PlayerState &after) const
+void MprisService::announce()
 {
-    if (after.lengthUs < 0 || before.file != after.file || after.playbackStatus == QLatin1String("Stopped"))
-        return false;
-    const qint64 expected = before.positionUs
-                            + (before.playbackStatus == QLatin1String("Playing") ? m_sinceLook.elapsed() * 1000 : 0);
-    return qAbs(after.positionUs - expected) > kSeekThresholdUs;
-}
-
-void MprisService::refresh(bool seeked)
-{
+    m_announcing = false;
+    const bool seeked = std::exchange(m_seeked, false);
     const PlayerState before = m_state;
     const QString beforeTrack = trackId();
-    PlayerState after = readPlayerState(m_window);
+    const PlayerState after = current();
     if (after.file != before.file)
         ++m_track;
-    const bool moved = seeked || jumped(before, after);
     m_state = after;
-    m_sinceLook.restart();
-
     const QVariantMap changed = changedProperties(before, after, beforeTrack, trackId());
     if (!changed.isEmpty()) {
         QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -128,7 +125,7 @@ void MprisService::refresh(bool seeked)
         signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
         m_bus.send(signal);
     }
-    if (moved)
+    if (seeked && after.lengthUs >= 0)
         Q_EMIT m_player->Seeked(after.positionUs);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -19,8 +18,9 @@ class MprisPlayerAdaptor;
 
 // The player on the session bus as an MPRIS 2 media player, at /org/mpris/MediaPlayer2 under
 // the name org.mpris.MediaPlayer2.discavo (with .instance<pid> added when another instance
-// holds it). Every command goes to the window's own handler; the window's state is compared
-// at each monitor tick and after each command, and changes are announced.
+// holds it). Every command goes to the window's own handler; what the properties say is read
+// from the media layer's player state, and its change signals are announced as
+// PropertiesChanged and Seeked.
 // Qt hands the call context of an adaptor's method to the object the adaptors belong to,
 // so the service is that context for both adaptors.
 class MprisService : public QObject, public QDBusContext {
@@ -33,20 +33,19 @@ public:
     QString serviceName() const { return m_serviceName; }
     mainwindow::TDiscavo &window() const { return m_window; }
 
-    // The state now; announces what changed since the last look.
-    const PlayerState &current();
+    // The state now; reading it changes nothing.
+    PlayerState current() const;
     QString trackId() const;
 
     // False, with an error reply to the caller, while a dialog of the player is open: a
     // command from outside never runs under a modal dialog.
     bool acceptCommand();
-    // Called after a command; `seeked` when it moved the position.
-    void commandDone(bool seeked);
 
 private:
     MprisService(mainwindow::TDiscavo &window, const QDBusConnection &bus);
-    void refresh(bool seeked);
-    bool jumped(const PlayerState &before, const PlayerState &after) const;
+    void scheduleAnnouncement();
+    // Announces the properties that changed since the last announcement, and a jump.
+    void announce();
 
     mainwindow::TDiscavo &m_window;
     QDBusConnection m_bus;
@@ -54,7 +53,8 @@ private:
     MprisPlayerAdaptor *m_player = nullptr;
     PlayerState m_state;
     quint64 m_track = 0;
-    QElapsedTimer m_sinceLook;
+    bool m_announcing = false; // an announcement is queued
+    bool m_seeked = false;     // the place jumped since the last announcement
 };
 
 // True when a session bus can be reached without starting one: its address is set, or the

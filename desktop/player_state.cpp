@@ -1,9 +1,8 @@
 #include "desktop/player_state.h"
 
-#include "mainwindow/t_discavo.h"
 #include "media/file_names.h"
+#include "media/player_state.h"
 
-#include <QAction>
 #include <QDBusObjectPath>
 #include <QFileInfo>
 
@@ -11,9 +10,8 @@ namespace discavo::desktop {
 
 using media::TMPModes;
 
-PlayerState readPlayerState(mainwindow::TDiscavo &window)
+PlayerState readPlayerState(const media::PlayerState &player)
 {
-    media::MediaControl &player = *window.MciPlayer1;
     PlayerState state;
     const TMPModes mode = player.mode();
     if (mode == TMPModes::mpPlaying)
@@ -22,14 +20,14 @@ PlayerState readPlayerState(mainwindow::TDiscavo &window)
         state.playbackStatus = QStringLiteral("Paused");
     state.file = player.fileName();
     if (player.isOpen()) {
-        state.lengthUs = qint64(player.length()) * 1000;
-        state.positionUs = qint64(player.position()) * 1000;
+        state.lengthUs = qint64(player.lengthMs()) * 1000;
+        state.positionUs = qint64(player.positionMs()) * 1000;
     }
-    const bool paused = mode == TMPModes::mpPaused;
-    state.canPlay = paused ? window.Control_resume->isEnabled() : window.Control_play->isEnabled();
-    state.canPause = window.Control_pause->isEnabled();
-    state.canGoNext = window.Control_next->isEnabled();
-    state.canGoPrevious = window.Control_back->isEnabled();
+    const media::PlayerState::Commands commands = player.commands();
+    state.canPlay = mode == TMPModes::mpPaused ? commands.resume : commands.play;
+    state.canPause = commands.pause;
+    state.canGoNext = commands.next;
+    state.canGoPrevious = commands.back;
     state.canSeek = state.canGoNext && state.canGoPrevious;
     return state;
 }

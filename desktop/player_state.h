@@ -3,14 +3,15 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace discavo::mainwindow {
-class TDiscavo;
+namespace discavo::media {
+class PlayerState;
 }
 
 namespace discavo::desktop {
 
-// The player as the media controls see it, read from the window: the device's mode, the
-// chosen file and the enabled commands. Times in microseconds, as MPRIS counts them.
+// The player as the media controls see it, read from the media layer's player state: the
+// device's mode, the chosen file and the commands the form offers. Times in microseconds, as
+// MPRIS counts them.
 struct PlayerState {
     QString playbackStatus = QStringLiteral("Stopped"); // "Playing", "Paused" or "Stopped"
     QString file;              // the chosen file, empty before any choice
@@ -25,7 +26,7 @@ struct PlayerState {
     bool operator==(const PlayerState &) const = default;
 };
 
-PlayerState readPlayerState(mainwindow::TDiscavo &window);
+PlayerState readPlayerState(const media::PlayerState &player);
 
 // The Metadata map: track id, title (the file-name part), URL and, while open, the length.
 // Empty before any file was chosen.

@@ -59,6 +59,21 @@ void TDiscavo::bindHandlers()
         bindClick(this->*command.item, this, command.handler);
     connect(Timer1, &QTimer::timeout, this, [this] { controls::runGuarded([this] { Timer1Timer(); }); });
     bindCommandControls();
+    publishCommands();
+}
+
+// The commands the form offers are part of the player's state as the media layer holds it,
+// so that the desktop follows the form without reading its widgets.
+void TDiscavo::publishCommands()
+{
+    const auto publish = [this] {
+        MciPlayer1->state().publishCommands({Control_play->isEnabled(), Control_stop->isEnabled(),
+                                             Control_pause->isEnabled(), Control_resume->isEnabled(),
+                                             Control_next->isEnabled(), Control_back->isEnabled()});
+    };
+    for (QAction *item : {Control_play, Control_stop, Control_pause, Control_resume, Control_next, Control_back})
+        connect(item, &QAction::changed, this, publish);
+    publish();
 }
 
 void TDiscavo::setTransportEnabled(bool enabled)

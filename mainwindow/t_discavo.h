@@ -131,6 +131,7 @@ private:
     void createNonVisual(std::shared_ptr<const mci::DeviceEnvironment> environment);
     void bindHandlers();
     void bindCommandControls();
+    void publishCommands();
     void dropControlMenu();
     QPoint controlMenuPosition(const QSize &menuSize) const;
     controls::BoundToolButton *addBoundButton(controls::ToolBar *bar, QAction *item, int imageIndex,

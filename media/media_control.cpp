@@ -55,6 +55,8 @@ struct MediaControl::State {
     bool endArmed = false;
     int32_t frames = 0;
     int32_t error = 0;
+    bool faultTold = false; // the device's fault was reported
+    PlayerState state;
 
     Device &require()
     {
@@ -83,31 +85,51 @@ struct MediaControl::State {
         return frameFormat() ? device->positionInFrames() : device->position().count();
     }
 
-    // The error number stays the table's own; what was missing or wrong goes to standard
-    // error, where a user or a bug report finds it.
+    // The error number stays the table's own; what was missing or wrong, and what the
+    // library said, go to standard error, where a user or a bug report finds them.
+    void report(const MciError &e)
+    {
+        QString line = QStringLiteral("discavo: MCI error %1").arg(e.code);
+        if (!e.detail.empty())
+            line += QStringLiteral(": ") + QString::fromStdString(e.detail);
+        if (!e.debug.empty())
+            line += (e.detail.empty() ? QStringLiteral(": ") : QStringLiteral(" - ")) + QString::fromStdString(e.debug);
+        qWarning().noquote() << line;
+        Q_EMIT state.errorRaised(e.code);
+    }
+
     void setError(const MciError &e)
     {
         error = e.code;
-        if (!e.detail.empty())
-            qWarning().noquote() << QStringLiteral("discavo: MCI error %1: %2").arg(e.code).arg(QString::fromStdString(e.detail));
+        report(e);
     }
 
-    // A fault that stopped playback is the error number for as long as the device stands
-    // stopped by it, and is still after the device is closed. Its detail is told once.
-    void noteFault()
+    // A fault stopped the device while no command waited: it is the error number until a
+    // command clears it, and is still after the device is closed. It is told once.
+    void takeFault()
     {
         const std::optional<MciError> fault = device ? device->fault() : std::nullopt;
         if (!fault) {
             faultTold = false;
             return;
         }
-        if (faultTold)
-            error = fault->code;
-        else
-            setError(*fault);
+        error = fault->code;
+        if (!faultTold)
+            report(*fault);
         faultTold = true;
     }
-    bool faultTold = false;
+
+    // What the player state shows: read from the device, which a read does not change.
+    void publish()
+    {
+        state.setFile(fileName, device ? clamp32(device->length().count()) : -1);
+        state.setMode(device ? static_cast<TMPModes>(static_cast<int>(device->mode())) : TMPModes::mpNotReady);
+    }
+
+    int32_t positionMs() const
+    {
+        return device ? clamp32(device->position().count()) : 0;
+    }
 
     // Runs one device command and keeps its error number (0 on success). Returns false on failure.
     template <typename F>
@@ -116,12 +138,28 @@ struct MediaControl::State {
         try {
             command();
             error = 0;
-            noteFault();
+            takeFault();
+            publish();
             return true;
         } catch (const MciError &e) {
             setError(e);
+            // The error that failed the command may also be the device's fault: told once.
+            const std::optional<MciError> fault = device ? device->fault() : std::nullopt;
+            faultTold = fault && fault->code == e.code;
+            publish();
             return false;
         }
+    }
+
+    // A command that moves the place announces the jump.
+    template <typename F>
+    bool jump(F &&command)
+    {
+        const int32_t before = positionMs();
+        const bool ok = run(std::forward<F>(command));
+        if (ok && positionMs() != before)
+            Q_EMIT state.seeked(positionMs());
+        return ok;
     }
 };
 
@@ -130,6 +168,7 @@ MediaControl::MediaControl() : MediaControl(std::make_shared<const mci::DeviceEn
 MediaControl::MediaControl(std::shared_ptr<const mci::DeviceEnvironment> environment) : d(std::make_unique<State>())
 {
     d->environment = environment ? std::move(environment) : std::make_shared<const mci::DeviceEnvironment>();
+    d->state.m_position = [s = d.get()] { return s->positionMs(); };
 }
 
 MediaControl::~MediaControl()
@@ -143,26 +182,34 @@ const std::shared_ptr<const mci::DeviceEnvironment> &MediaControl::environment()
 }
 
 QString MediaControl::fileName() const { return d->fileName; }
-void MediaControl::setFileName(const QString &path) { d->fileName = path; }
+
+void MediaControl::setFileName(const QString &path)
+{
+    d->fileName = path;
+    d->publish();
+}
+
+PlayerState &MediaControl::state() const { return d->state; }
 bool MediaControl::autoRewind() const { return d->autoRewind; }
 void MediaControl::setAutoRewind(bool on) { d->autoRewind = on; }
 
+// Reads: they change neither the device nor the error number.
 TMPModes MediaControl::mode()
 {
     if (!d->device)
         return TMPModes::mpNotReady;
-    const auto mode = static_cast<TMPModes>(static_cast<int>(d->device->mode()));
-    d->noteFault();
-    return mode;
+    return static_cast<TMPModes>(static_cast<int>(d->device->mode()));
 }
 
 int32_t MediaControl::position()
 {
     if (!d->device)
         return 0;
-    int64_t value = 0;
-    d->run([&] { value = d->positionUnits(); });
-    return clamp32(value);
+    try {
+        return clamp32(d->positionUnits());
+    } catch (const MciError &) {
+        return 0;
+    }
 }
 
 TMPTimeFormats MediaControl::timeFormat() const { return d->timeFormat; }
@@ -179,7 +226,7 @@ void MediaControl::setTimeFormat(TMPTimeFormats format)
     }
     d->timeFormat = format;
     d->error = 0;
-    d->noteFault();
+    d->takeFault();
 }
 
 void MediaControl::setDisplayRect(const QRect &rect)
@@ -217,7 +264,7 @@ QString MediaControl::errorMessage() const
 void MediaControl::setPosition(int32_t value)
 {
     Device &device = d->require();
-    d->run([&] { device.seek(d->fromUnits(value)); });
+    d->jump([&] { device.seek(d->fromUnits(value)); });
 }
 
 int32_t MediaControl::length()
@@ -236,16 +283,35 @@ void MediaControl::open()
     if (!ok)
         throw EMCIDeviceError(errorMessage());
     d->device = std::move(device);
+    d->device->setChangeListener([s = d.get()] {
+        s->takeFault();
+        s->publish();
+    });
     // A new device starts in its own time format; the frame step is a tenth of its length.
     d->timeFormat = d->device->nativeTimeFormat() == mci::TimeFormat::Frames ? TMPTimeFormats::tfFrames
                                                                              : TMPTimeFormats::tfMilliseconds;
+    // The first failure of the steps after the device opened is the one kept.
+    std::optional<MciError> first;
+    const auto keepFirst = [&first](auto &&step) {
+        try {
+            step();
+        } catch (const MciError &e) {
+            if (!first)
+                first = e;
+        }
+    };
     int64_t lengthUnits = 0;
-    d->run([&] { lengthUnits = d->lengthUnits(); });
+    keepFirst([&] { lengthUnits = d->lengthUnits(); });
     d->frames = clamp32(lengthUnits / 10);
     d->startArmed = d->endArmed = false;
     if (!d->displayRect.isNull())
-        d->run([&] { d->device->setDisplayRect(deviceRect(d->displayRect)); });
-    d->error = 0;
+        keepFirst([&] { d->device->setDisplayRect(deviceRect(d->displayRect)); });
+    d->faultTold = false;
+    if (first)
+        d->setError(*first);
+    else
+        d->error = 0;
+    d->publish();
 }
 
 void MediaControl::close()
@@ -253,8 +319,9 @@ void MediaControl::close()
     if (!d->device)
         return;
     d->error = 0;
-    d->noteFault();
+    d->takeFault();
     d->device.reset();
+    d->publish();
 }
 
 void MediaControl::play()
@@ -263,18 +330,23 @@ void MediaControl::play()
     std::optional<Ms> from;
     std::optional<Ms> to;
     const bool armed = d->startArmed || d->endArmed;
+    bool rewound = false;
     const bool ready = d->run([&] {
         if (d->startArmed)
             from = d->fromUnits(d->startPos);
         if (d->endArmed)
             to = d->fromUnits(d->endPos);
-        if (d->autoRewind && !armed && device.position() >= device.length())
+        if (d->autoRewind && !armed && device.position() >= device.length()) {
             device.seek(Ms(0));
+            rewound = true;
+        }
     });
     d->startArmed = d->endArmed = false;
     if (!ready)
         return;
-    d->run([&] { device.play(from, to); });
+    const int32_t before = d->positionMs();
+    if (d->run([&] { device.play(from, to); }) && (rewound || (from && from->count() != before)))
+        Q_EMIT d->state.seeked(d->positionMs());
 }
 
 void MediaControl::stop()
@@ -305,7 +377,7 @@ void MediaControl::resume()
 void MediaControl::next()
 {
     Device &device = d->require();
-    d->run([&] {
+    d->jump([&] {
         if (d->frameFormat())
             device.seek(device.frameToTime(device.lengthInFrames()));
         else
@@ -318,10 +390,10 @@ void MediaControl::back()
     Device &device = d->require();
     if (!device.hasVideo()) {
         d->error = 0;
-        d->noteFault();
+        d->takeFault();
         return;
     }
-    d->run([&] { device.step(-int64_t(d->frames)); });
+    d->jump([&] { device.step(-int64_t(d->frames)); });
 }
 
 bool MediaControl::isOpen() const { return d->device != nullptr; }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "media/media_modes.h"
+#include "media/player_state.h"
+
 #include <QRect>
 #include <QString>
 
@@ -22,26 +25,9 @@ public:
     QString text() const;
 };
 
-// MCI mode values minus 524.
-enum class TMPModes : int {
-    mpNotReady = 0,
-    mpStopped = 1,
-    mpPlaying = 2,
-    mpRecording = 3,
-    mpSeeking = 4,
-    mpPaused = 5,
-    mpOpen = 6,
-};
-
-enum class TMPTimeFormats : int {
-    tfMilliseconds = 0,
-    tfFrames = 9, // the device's own unit for video devices
-};
-
-enum class TMPDeviceTypes : int { dtAutoSelect = 0 };
-
 // The invisible media control that the playback handlers drive. It holds at most
-// one open device. Owned and called on the GUI thread only.
+// one open device. Owned and called on the GUI thread only. What changes (the mode, a jump,
+// a file opened or closed, an error) is announced by its player state.
 class MediaControl {
 public:
     MediaControl();
@@ -87,6 +73,9 @@ public:
     void back();    // steps a video device back by frames(); others: nothing
 
     bool isOpen() const;
+
+    // The player as this control knows it, with its change signals.
+    PlayerState &state() const;
 
     // What the device layer was given: the command strings use the same CD drive.
     const std::shared_ptr<const mci::DeviceEnvironment> &environment() const;

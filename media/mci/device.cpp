@@ -4,22 +4,22 @@
 
 namespace discavo::mci {
 
-int64_t Device::lengthInFrames()
+int64_t Device::lengthInFrames() const
 {
     throw MciError{kErrBadTimeFormat, {}};
 }
 
-int64_t Device::positionInFrames()
+int64_t Device::positionInFrames() const
 {
     throw MciError{kErrBadTimeFormat, {}};
 }
 
-Device::Ms Device::frameToTime(int64_t)
+Device::Ms Device::frameToTime(int64_t) const
 {
     throw MciError{kErrBadTimeFormat, {}};
 }
 
-int64_t Device::timeToFrame(Ms)
+int64_t Device::timeToFrame(Ms) const
 {
     throw MciError{kErrBadTimeFormat, {}};
 }

@@ -2,9 +2,9 @@
 
 // The device layer's one abstraction: an open MCI-like device.
 //
-// Threading: a Device is created, called and destroyed on the GUI thread only. Every call
-// first drains the device's own event sources (the GStreamer bus, end-of-stream flags), so a
-// mode query right after the end of the medium already answers Mode::Stopped.
+// Threading: a Device is created, called and destroyed on the GUI thread only. What the
+// device learns on its own (the end of the medium, an error) reaches it through the GUI
+// thread's event loop; the change listener then tells the owner. Reads change nothing.
 //
 // Errors: every failing operation throws MciError (below) carrying one of our own error
 // numbers from error_table.h; nothing else is thrown across this interface (std::bad_alloc
@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,10 +29,12 @@ namespace discavo::mci {
 
 // The error type of the whole device layer. `code` is a number of error_table.h;
 // `detail` optionally names what was missing or wrong (a GStreamer plugin, a soundfont
-// path), UTF-8, never a library's English message text.
+// path), UTF-8, never a library's English message text. `debug` is what the library said
+// (GStreamer's message and debug text), for standard error and bug reports only.
 struct MciError {
     int32_t code = 0;
     std::string detail;
+    std::string debug{};
 };
 
 // MCI's mode values minus 524 (the media control's TMPModes uses the same numbers).
@@ -65,10 +68,11 @@ public:
 
     // Derived from the device's actual state and the user's last intent (play/pause/stop).
     // Stopped after open, after a seek, after stop and at the end of the medium.
-    virtual Mode mode() = 0;
+    virtual Mode mode() const = 0;
 
-    virtual Ms length() = 0;
-    virtual Ms position() = 0;
+    virtual Ms length() const = 0;
+    // The place being heard (and seen).
+    virtual Ms position() const = 0;
 
     // Seeks and leaves the device stopped there. Throws MciError{kErrOutOfRange} for a target
     // outside 0..length(); the position then stays where it was.
@@ -84,9 +88,14 @@ public:
     // device refuses) when the device is not paused; the caller may then issue play().
     virtual void resume() = 0;
 
-    // The error that stopped the device while it played or stood paused, kept until the
-    // device plays again (play, resume or step); nullopt when there is none.
-    virtual std::optional<MciError> fault() { return std::nullopt; }
+    // The error that stopped the device while no command waited for it, kept until the
+    // device plays again (play, resume or step); nullopt when there is none. It is never
+    // thrown by a later command.
+    virtual std::optional<MciError> fault() const { return std::nullopt; }
+
+    // Called on the GUI thread after the device changed on its own (the end of the medium,
+    // an error, its window closed); not after the caller's own commands.
+    virtual void setChangeListener(std::function<void()> listener) { (void)listener; }
 
     // The device's own time format: Frames for a device with video, else Milliseconds.
     virtual TimeFormat nativeTimeFormat() const { return hasVideo() ? TimeFormat::Frames : TimeFormat::Milliseconds; }
@@ -95,10 +104,10 @@ public:
 
     // Frame counting, for devices with video. The defaults throw
     // MciError{kErrBadTimeFormat}; video devices override them.
-    virtual int64_t lengthInFrames();
-    virtual int64_t positionInFrames();
-    virtual Ms frameToTime(int64_t frame);     // start time of a frame
-    virtual int64_t timeToFrame(Ms time);      // frame shown at a time
+    virtual int64_t lengthInFrames() const;
+    virtual int64_t positionInFrames() const;
+    virtual Ms frameToTime(int64_t frame) const; // start time of a frame
+    virtual int64_t timeToFrame(Ms time) const;  // frame shown at a time
 
     // Steps by `frames` (negative: backwards) and leaves the device paused on the new frame
     // (MCI's "step"). Devices without video throw MciError{kErrUnsupportedFunction}.

@@ -85,8 +85,11 @@ ErrorTrap::~ErrorTrap()
 
 void ErrorTrap::catchMessage(GstElement *source, GstMessage *message)
 {
-    // The registry's lock is held.
-    if (caught_.size() >= kMaxCaught || !gst_object_has_as_ancestor(GST_OBJECT(source), GST_OBJECT(pipeline_)))
+    // The registry's lock is held. Each bin on the way up posts the same message again: it
+    // is one error, kept once.
+    const auto same = [message](const gst::MessagePtr &kept) { return kept.get() == message; };
+    if (caught_.size() >= kMaxCaught || std::ranges::any_of(caught_, same) || std::ranges::any_of(givenOut_, same)
+        || !gst_object_has_as_ancestor(GST_OBJECT(source), GST_OBJECT(pipeline_)))
         return;
     caught_.emplace_back(gst_message_ref(message));
 }

@@ -99,9 +99,15 @@ MciError errorFromMessage(GstMessage *message)
     GError *raw = nullptr;
     gchar *debug = nullptr;
     gst_message_parse_error(message, &raw, &debug);
-    g_free(debug);
     ErrorPtr error(raw);
-    return MciError{errorCodeFor(error.get()), {}};
+    std::string said;
+    if (GstObject *source = GST_MESSAGE_SRC(message))
+        said = std::string(GST_OBJECT_NAME(source)) + ": ";
+    said += error && error->message ? error->message : "";
+    if (debug)
+        said += std::string(" (") + debug + ")";
+    g_free(debug);
+    return MciError{errorCodeFor(error.get()), {}, said};
 }
 
 } // namespace discavo::mci::gst

@@ -57,7 +57,8 @@ ElementPtr makeElement(const char *factory, const char *name = nullptr);
 // Our error number for a GStreamer error (domain and code only, never the message text).
 int32_t errorCodeFor(const GError *error);
 
-// An MciError for an ERROR message on the bus; names a missing plugin where the message says.
+// An MciError for an ERROR message on the bus, with the posting element's name, GStreamer's
+// message and its debug text in `debug`.
 MciError errorFromMessage(GstMessage *message);
 
 } // namespace discavo::mci::gst

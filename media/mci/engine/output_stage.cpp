@@ -2,6 +2,9 @@
 
 #include "media/mci/error_table.h"
 
+#include <mutex>
+#include <string>
+
 namespace discavo::mci {
 
 namespace {
@@ -10,34 +13,43 @@ struct IteratorFree {
     void operator()(GstIterator *iterator) const { gst_iterator_free(iterator); }
 };
 
-// The sink factory autoaudiosink settles on, found once per process: probing every sink
-// at each open would double the open time. "fakesink" when no sound server or card answers.
-const std::string &automaticSinkFactory()
+// The sink factory autoaudiosink settles on, or "fakesink" when no sound server or card
+// answers. Probing every sink at each open would double the open time, so a real sink, once
+// found, is kept; the fallback is not: a sound server that comes up later (a login race, a
+// restarted PipeWire) is found at the next open instead of being missed for good.
+std::string probeAutomaticSink()
 {
-    static const std::string chosen = [] {
-        std::string name = "fakesink";
-        const gst::ElementPtr automatic = gst::adopt(gst_element_factory_make("autoaudiosink", nullptr));
-        if (!automatic)
-            return name;
-        if (gst_element_set_state(automatic.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-            const std::unique_ptr<GstIterator, IteratorFree> children(gst_bin_iterate_elements(GST_BIN(automatic.get())));
-            GValue item = G_VALUE_INIT;
-            if (gst_iterator_next(children.get(), &item) == GST_ITERATOR_OK) {
-                auto *child = GST_ELEMENT(g_value_get_object(&item));
-                if (GstElementFactory *factory = gst_element_get_factory(child))
-                    name = GST_OBJECT_NAME(factory);
-                g_value_unset(&item);
-            }
-        }
-        gst_element_set_state(automatic.get(), GST_STATE_NULL);
+    std::string name = "fakesink";
+    const gst::ElementPtr automatic = gst::adopt(gst_element_factory_make("autoaudiosink", nullptr));
+    if (!automatic)
         return name;
-    }();
+    if (gst_element_set_state(automatic.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        const std::unique_ptr<GstIterator, IteratorFree> children(gst_bin_iterate_elements(GST_BIN(automatic.get())));
+        GValue item = G_VALUE_INIT;
+        if (gst_iterator_next(children.get(), &item) == GST_ITERATOR_OK) {
+            auto *child = GST_ELEMENT(g_value_get_object(&item));
+            if (GstElementFactory *factory = gst_element_get_factory(child))
+                name = GST_OBJECT_NAME(factory);
+            g_value_unset(&item);
+        }
+    }
+    gst_element_set_state(automatic.get(), GST_STATE_NULL);
+    return name;
+}
+
+std::string automaticSinkFactory()
+{
+    static std::mutex lock;
+    static std::string chosen;
+    std::lock_guard guard(lock); // opens run on the GUI thread, audio links on streaming threads
+    if (chosen.empty() || chosen == "fakesink")
+        chosen = probeAutomaticSink();
     return chosen;
 }
 
 gst::ElementPtr makeSink(const DeviceEnvironment &environment)
 {
-    const std::string &factory =
+    const std::string factory =
         environment.audioSinkFactory.empty() ? automaticSinkFactory() : environment.audioSinkFactory;
     // A sink that is not installed is no missing decoder: the output itself cannot start.
     gst::ElementPtr sink = gst::adopt(gst_element_factory_make(factory.c_str(), nullptr));

@@ -6,8 +6,10 @@
 #include "media/mci/engine/video_window.h"
 #include "media/mci/error_table.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <gst/pbutils/missing-plugins.h>
 
@@ -24,6 +26,34 @@ constexpr milliseconds kDurationWait{1000};
 int64_t toNs(milliseconds ms) { return ms.count() * GST_MSECOND; }
 milliseconds toMs(int64_t ns) { return milliseconds(ns / GST_MSECOND); }
 
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// Qt runs the main GLib context only with its GLib event dispatcher (the default on Linux,
+// unless QT_NO_GLIB is set). Without it, one timer of the process runs the context instead,
+// so bus watches fire all the same.
+void ensureMainContextRuns()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return; // no event loop at all: commands still pop what they wait for
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(app->thread());
+    if (!dispatcher || dispatcher->inherits("QEventDispatcherGlib"))
+        return;
+    static QTimer *pump = [app] {
+        auto *timer = new QTimer(app);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+        });
+        timer->start(20);
+        return timer;
+    }();
+    (void)pump;
+}
+
 } // namespace
 
 GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource source,
@@ -31,46 +61,30 @@ GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource sour
     : type_(std::move(deviceType)), environment_(std::move(environment)),
       streams_(std::make_shared<PipelineStreams>())
 {
-    assertGuiThread();
+    checkThread(__func__);
     gst::ensureInitialised();
     streams_->environment = *environment_;
     try {
         build(source);
-        waitForPreroll();
-        // Read under the streams' lock, then let it go: the duration wait below pumps the bus
-        // while the streaming threads go on linking and feeding.
-        const PipelineStreams::Outcome outcome = streams_->outcome();
-        if (outcome.linkError) {
-            pendingError_ = outcome.linkError;
-            rethrow(kErrInvalidFile);
-        }
-        if (streams_->pcm) {
-            lengthNs_ = toNs(streams_->pcm->length());
-        } else {
-            if (!outcome.audio && !outcome.video)
-                rethrow(kErrInvalidFile);
-            const gint64 duration = waitForDuration();
-            if (duration < 0)
-                rethrow(kErrEndlessStream);
-            lengthNs_ = std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);
-        }
-        if (outcome.video)
-            window_->setNaturalSize(outcome.naturalSize);
+        open(source);
     } catch (...) {
         release();
         throw;
     }
-    playStopNs_ = lengthNs_;
-    prerolledAtNs_ = 0;
 }
 
 GstPipelineDevice::~GstPipelineDevice()
 {
+    checkThread(__func__);
     release();
 }
 
 void GstPipelineDevice::release()
 {
+    if (busWatch_) {
+        gst_bus_remove_watch(bus_.get());
+        busWatch_ = 0;
+    }
     trap_.reset();
     if (pipeline_)
         gst_element_set_state(pipeline_.get(), GST_STATE_NULL); // joins every streaming thread
@@ -78,16 +92,251 @@ void GstPipelineDevice::release()
         std::lock_guard lock(streams_->mutex);
         streams_->window = nullptr;
         streams_->pipeline = nullptr;
+        streams_->audioOutput.reset();
     }
     pipeline_.reset();
     bus_.reset();
     window_.reset();
 }
 
-void GstPipelineDevice::assertGuiThread() const
+// Every call into the device comes from the GUI thread; one from elsewhere would race the
+// bus watch and the window, so it ends the program, naming the call, in every build.
+void GstPipelineDevice::checkThread(const char *function) const
 {
-    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        qFatal("discavo: GstPipelineDevice::%s called outside the GUI thread", function);
 }
+
+void GstPipelineDevice::setChangeListener(std::function<void()> listener)
+{
+    checkThread(__func__);
+    listener_ = std::move(listener);
+}
+
+void GstPipelineDevice::notify()
+{
+    if (listener_)
+        listener_();
+}
+
+// ---- The state machine ----------------------------------------------------------------
+
+void GstPipelineDevice::handle(const Event &event)
+{
+    const State before = s_.state;
+    std::visit(Overloaded{
+                   [this, &event](const Settled &) { onMessage(event); },
+                   [this, &event](const Ended &) { onMessage(event); },
+                   [this, &event](const Failed &) { onMessage(event); },
+                   [this, &event](const Lacking &) { onMessage(event); },
+                   [this, &event](const auto &) { onCommand(event); },
+               },
+               event);
+    // Changes the commands make are their callers' to announce; those of the pipeline's
+    // own messages (the end, an error) are told here.
+    if (s_.state != before && (std::holds_alternative<Ended>(event) || std::holds_alternative<Failed>(event)))
+        notify();
+}
+
+void GstPipelineDevice::onMessage(const Event &event)
+{
+    if (const auto *lacking = std::get_if<Lacking>(&event)) {
+        // Other streams may still play: only an error that follows makes this fatal.
+        s_.lackingPlugin = lacking->plugin;
+    } else if (std::holds_alternative<Settled>(event)) {
+        if (s_.waiting)
+            s_.settled = true;
+    } else if (std::holds_alternative<Ended>(event)) {
+        if (s_.state == State::Playing || s_.state == State::Paused) {
+            s_.state = State::Stopped;
+            s_.hereNs = s_.endNs;
+        }
+    } else if (const auto *failed = std::get_if<Failed>(&event)) {
+        onFailed(failed->error);
+    }
+}
+
+void GstPipelineDevice::onFailed(MciError error)
+{
+    if (!s_.lackingPlugin.empty() && (error.code == kErrMissingDecoder || error.code == kErrInvalidFile))
+        error = MciError{kErrMissingDecoder, s_.lackingPlugin, error.debug}; // names what is missing
+    // A command that waits fails with the first error; while opening that is all.
+    if (s_.waiting && !s_.failure)
+        s_.failure = error;
+    if (s_.state == State::Opening)
+        return;
+    // One failure posts several errors (the element's, then each bin's on the way up): the
+    // first stops the device and stays its fault, the echoes change nothing.
+    if (s_.state == State::Faulted)
+        return;
+    if (s_.state == State::Playing)
+        s_.hereNs = heardNs();
+    s_.state = State::Faulted;
+    s_.prerolledAtNs = -1;
+    s_.fault = std::move(error);
+    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED); // the branches that still run stop too
+}
+
+void GstPipelineDevice::onCommand(const Event &event)
+{
+    std::visit(Overloaded{
+                   [this](const Seek &seek) {
+                       const bool alreadyThere = s_.state != State::Playing && s_.prerolledAtNs == seek.at;
+                       if (s_.state != State::Faulted)
+                           s_.state = State::Stopped;
+                       if (alreadyThere)
+                           return; // prerolled right here (after open, a seek or a step)
+                       s_.prerolledAtNs = -1;
+                       seekPaused(seek.at, -1);
+                       s_.prerolledAtNs = seek.at;
+                       s_.hereNs = seek.at;
+                       s_.endNs = s_.lengthNs;
+                   },
+                   [this](const Play &play) {
+                       const bool prerolled = s_.prerolledAtNs == play.from && play.to < 0;
+                       if (s_.state != State::Faulted)
+                           s_.state = State::Stopped;
+                       // Prerolled right here with no end armed (after open, a seek or a step):
+                       // no second seek. A fault needs the flushing seek to restart the flow.
+                       if (!prerolled || s_.state == State::Faulted)
+                           seekPaused(play.from, play.to);
+                       s_.prerolledAtNs = -1;
+                       s_.endNs = play.to >= 0 ? play.to : s_.lengthNs;
+                       s_.hereNs = play.from;
+                       setStateOrThrow(GST_STATE_PLAYING);
+                       s_.state = State::Playing;
+                       s_.fault.reset();
+                   },
+                   [this](const Stop &) {
+                       if (s_.state != State::Playing && s_.state != State::Paused)
+                           return;
+                       const int64_t here = s_.state == State::Playing ? heardNs() : s_.hereNs;
+                       setStateOrThrow(GST_STATE_PAUSED);
+                       settleState();
+                       s_.hereNs = here;
+                       s_.state = State::Stopped;
+                   },
+                   [this](const Pause &) {
+                       if (s_.state != State::Playing)
+                           return;
+                       const int64_t here = heardNs();
+                       setStateOrThrow(GST_STATE_PAUSED);
+                       settleState();
+                       s_.hereNs = here;
+                       s_.state = State::Paused;
+                   },
+                   [this](const Resume &) {
+                       if (s_.state != State::Paused)
+                           throw MciError{kErrNotPaused, {}};
+                       if (window_ && hasVideo())
+                           window_->present();
+                       s_.prerolledAtNs = -1;
+                       setStateOrThrow(GST_STATE_PLAYING);
+                       s_.state = State::Playing;
+                   },
+                   [this](const Step &step) {
+                       s_.state = s_.state == State::Faulted ? State::Faulted : State::Stopped;
+                       s_.prerolledAtNs = -1;
+                       seekPaused(step.at, -1);
+                       s_.prerolledAtNs = step.at;
+                       s_.hereNs = step.at;
+                       s_.endNs = s_.lengthNs;
+                       s_.state = State::Paused;
+                       s_.fault.reset();
+                   },
+                   [](const auto &) {},
+               },
+               event);
+}
+
+// ---- The bus --------------------------------------------------------------------------
+
+std::optional<GstPipelineDevice::Event> GstPipelineDevice::eventFor(GstMessage *message) const
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        return Settled{};
+    case GST_MESSAGE_EOS:
+        return Ended{};
+    case GST_MESSAGE_ERROR:
+        return Failed{gst::errorFromMessage(message)};
+    case GST_MESSAGE_ELEMENT:
+        if (gst_is_missing_plugin_message(message)) {
+            gchar *description = gst_missing_plugin_message_get_description(message);
+            Lacking lacking{description ? description : ""};
+            g_free(description);
+            return lacking;
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+gboolean GstPipelineDevice::onBusMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    auto *self = static_cast<GstPipelineDevice *>(data);
+    // An error the trap already gave out arrives here a second time: it counts once.
+    const bool counted = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && self->trap_->forget(message);
+    if (!counted) {
+        if (const std::optional<Event> event = self->eventFor(message))
+            self->handle(*event);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+bool GstPipelineDevice::takeNext(nanoseconds wait)
+{
+    if (gst::MessagePtr message{gst_bus_timed_pop(bus_.get(), GstClockTime(wait.count()))}) {
+        onBusMessage(bus_.get(), message.get(), this);
+        return true;
+    }
+    if (gst::MessagePtr dropped = trap_->takeSettledError()) {
+        if (const std::optional<Event> event = eventFor(dropped.get()))
+            handle(*event);
+        return true;
+    }
+    return false;
+}
+
+void GstPipelineDevice::takeQueued()
+{
+    while (takeNext(0ns)) {
+    }
+}
+
+void GstPipelineDevice::beginWait()
+{
+    s_.waiting = true;
+    s_.settled = false;
+    s_.failure.reset();
+}
+
+void GstPipelineDevice::endWait()
+{
+    s_.waiting = false;
+    s_.settled = false;
+    std::optional<MciError> failure = std::move(s_.failure);
+    s_.failure.reset();
+    if (failure)
+        throw std::move(*failure);
+}
+
+void GstPipelineDevice::waitUntilSettled(steady_clock::time_point deadline, milliseconds poll)
+{
+    while (!s_.settled && !s_.failure) {
+        const auto left = deadline - steady_clock::now();
+        if (left <= 0s) {
+            endWait();
+            throw MciError{kErrDeviceNotReady, {}};
+        }
+        takeNext(std::min<nanoseconds>(duration_cast<nanoseconds>(left), poll));
+    }
+    endWait();
+}
+
+// ---- Opening --------------------------------------------------------------------------
 
 void GstPipelineDevice::build(PipelineSource &source)
 {
@@ -110,6 +359,7 @@ void GstPipelineDevice::buildPcm(std::unique_ptr<PcmSource> pcm)
     gst_bin_add_many(GST_BIN(pipeline_.get()), appsrc.get(), output.get(), nullptr);
     if (!gst_element_link(appsrc.get(), output.get()))
         throw MciError{kErrNoAudioOutput, {}};
+    streams_->audioOutput.reset(GST_ELEMENT(gst_object_ref(output.get())));
     streams_->audioLinked = true;
 }
 
@@ -118,10 +368,11 @@ void GstPipelineDevice::buildDecoded(PipelineSource &source)
     window_ = std::make_unique<VideoWindow>([this] {
         // Runs inside a Qt event handler: a failing stop only leaves the device as it was.
         try {
-            if (pipeline_ && intent_ != Intent::Stopped)
+            if (pipeline_ && (s_.state == State::Playing || s_.state == State::Paused)) {
                 stop();
+                notify();
+            }
         } catch (const MciError &) {
-            intent_ = Intent::Stopped;
         }
     });
     streams_->window = window_.get();
@@ -133,40 +384,51 @@ void GstPipelineDevice::buildDecoded(PipelineSource &source)
     streams_->linkPadsOf(decode.get());
 }
 
+void GstPipelineDevice::open(const PipelineSource &source)
+{
+    waitForPreroll();
+    // Read under the streams' lock, then let it go: the duration wait below pumps the bus
+    // while the streaming threads go on linking and feeding.
+    const PipelineStreams::Outcome outcome = streams_->outcome();
+    if (outcome.linkError)
+        throw *outcome.linkError;
+    if (streams_->pcm) {
+        s_.lengthNs = toNs(streams_->pcm->length());
+    } else {
+        if (!outcome.audio && !outcome.video)
+            throw MciError{kErrInvalidFile, {}};
+        const gint64 duration = waitForDuration();
+        if (duration < 0)
+            throw MciError{kErrEndlessStream, {}};
+        s_.lengthNs = std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);
+    }
+    if (outcome.video)
+        window_->setNaturalSize(outcome.naturalSize);
+    // An error that came with the last of the data read during open is open's failure.
+    beginWait();
+    s_.settled = true;
+    takeQueued();
+    endWait();
+    s_.endNs = s_.lengthNs;
+    s_.prerolledAtNs = 0;
+    s_.state = State::Stopped;
+    ensureMainContextRuns();
+    busWatch_ = gst_bus_add_watch(bus_.get(), &GstPipelineDevice::onBusMessage, this);
+}
+
 void GstPipelineDevice::waitForPreroll()
 {
     const auto deadline = steady_clock::now() + environment_->openTimeLimit;
-    asyncDone_ = false;
-    pendingError_.reset();
+    beginWait();
     const GstStateChangeReturn ret = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
-    if (ret == GST_STATE_CHANGE_NO_PREROLL)
-        rethrow(kErrEndlessStream);
+    if (ret == GST_STATE_CHANGE_NO_PREROLL) {
+        takeQueued();
+        endWait();
+        throw MciError{kErrEndlessStream, {}};
+    }
     if (ret == GST_STATE_CHANGE_SUCCESS)
-        asyncDone_ = true;
-    waitForAsyncDone(deadline, 50ms);
-    drainBus();
-}
-
-void GstPipelineDevice::waitForAsyncDone(steady_clock::time_point deadline, milliseconds poll)
-{
-    while (!asyncDone_ && !pendingError_) {
-        const auto left = deadline - steady_clock::now();
-        if (left <= 0s)
-            rethrow(kErrDeviceNotReady);
-        handleNextMessage(std::min<nanoseconds>(duration_cast<nanoseconds>(left), poll));
-    }
-    rethrow(kErrNone);
-}
-
-void GstPipelineDevice::rethrow(int32_t otherwise)
-{
-    if (pendingError_) {
-        MciError error = std::move(*pendingError_);
-        pendingError_.reset();
-        throw error;
-    }
-    if (otherwise != kErrNone)
-        throw MciError{otherwise, {}};
+        s_.settled = true;
+    waitUntilSettled(deadline, 50ms);
 }
 
 gint64 GstPipelineDevice::waitForDuration()
@@ -174,241 +436,163 @@ gint64 GstPipelineDevice::waitForDuration()
     // A length estimated from the bit rate comes a moment after preroll.
     const auto deadline = steady_clock::now() + std::min<nanoseconds>(environment_->openTimeLimit, kDurationWait);
     gint64 duration = -1;
+    beginWait();
+    s_.settled = true;
     while (!gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) || duration < 0) {
-        if (steady_clock::now() >= deadline)
-            return -1;
-        handleNextMessage(10ms);
-        rethrow(kErrNone);
+        if (steady_clock::now() >= deadline || s_.failure)
+            break;
+        takeNext(10ms);
     }
+    endWait();
     return duration;
 }
 
-bool GstPipelineDevice::handleNextMessage(nanoseconds wait)
-{
-    if (gst::MessagePtr message{gst_bus_timed_pop(bus_.get(), GstClockTime(wait.count()))}) {
-        const bool counted = GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR && trap_->forget(message.get());
-        if (!counted)
-            handleMessage(message.get());
-        return true;
-    }
-    if (gst::MessagePtr dropped = trap_->takeSettledError()) {
-        handleMessage(dropped.get());
-        return true;
-    }
-    return false;
-}
+// ---- Commands -------------------------------------------------------------------------
 
-void GstPipelineDevice::drainBus()
+int64_t GstPipelineDevice::heardNs() const
 {
-    assertGuiThread();
-    if (!bus_)
-        return;
-    while (handleNextMessage(0ns)) {
-    }
-}
-
-void GstPipelineDevice::handleMessage(GstMessage *message)
-{
-    switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ASYNC_DONE:
-        asyncDone_ = true;
-        break;
-    case GST_MESSAGE_EOS:
-        if (intent_ == Intent::Playing || intent_ == Intent::Paused) {
-            intent_ = Intent::Stopped;
-            parkedNs_ = playStopNs_;
-        }
-        break;
-    case GST_MESSAGE_ERROR: {
-        MciError error = gst::errorFromMessage(message);
-        if (!missingPlugin_.empty() && (error.code == kErrMissingDecoder || error.code == kErrInvalidFile))
-            error = MciError{kErrMissingDecoder, missingPlugin_}; // names what is missing
-        onError(std::move(error));
-        break;
-    }
-    case GST_MESSAGE_ELEMENT:
-        if (gst_is_missing_plugin_message(message)) {
-            // Other streams may still play: only an error that follows makes this fatal.
-            gchar *description = gst_missing_plugin_message_get_description(message);
-            missingPlugin_ = description ? description : "";
-            g_free(description);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void GstPipelineDevice::onError(MciError error)
-{
-    if (intent_ == Intent::Stopped) {
-        pendingError_ = std::move(error); // the wait or state change under way throws it
-        return;
-    }
-    // Playing or paused: the device stops where it is and keeps the error as its fault.
-    if (intent_ == Intent::Playing)
-        parkedNs_ = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
-    intent_ = Intent::Stopped;
-    prerolledAtNs_ = -1;
-    fault_ = std::move(error);
-    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED); // the branches that still run stop too
-}
-
-int64_t GstPipelineDevice::queryPositionNs()
-{
+    // The place being heard is the audio output's; the pipeline's answer is the furthest
+    // of its sinks, which runs ahead while the sound is still on its way.
     gint64 position = -1;
-    if (pipeline_ && gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) && position >= 0)
-        return position;
-    return parkedNs_;
+    GstElement *element = pipeline_.get();
+    gst::ElementPtr audio;
+    {
+        std::lock_guard lock(streams_->mutex);
+        if (streams_->audioOutput)
+            audio.reset(GST_ELEMENT(gst_object_ref(streams_->audioOutput.get())));
+    }
+    if (audio && gst_element_query_position(audio.get(), GST_FORMAT_TIME, &position) && position >= 0)
+        return std::clamp<int64_t>(position, 0, s_.lengthNs);
+    if (element && gst_element_query_position(element, GST_FORMAT_TIME, &position) && position >= 0)
+        return std::clamp<int64_t>(position, 0, s_.lengthNs);
+    return s_.hereNs;
 }
 
 void GstPipelineDevice::setStateOrThrow(GstState state)
 {
     if (gst_element_set_state(pipeline_.get(), state) == GST_STATE_CHANGE_FAILURE) {
-        drainBus();
-        rethrow(kErrDriver);
+        beginWait();
+        takeQueued();
+        if (!s_.failure)
+            s_.failure = MciError{kErrDriver, {}};
+        endWait();
     }
+}
+
+// Waits for a pause to complete; an error on the way is the device's fault, not the pause's.
+void GstPipelineDevice::settleState()
+{
+    gst_element_get_state(pipeline_.get(), nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
 }
 
 void GstPipelineDevice::seekPaused(int64_t startNs, int64_t stopNs)
 {
     setStateOrThrow(GST_STATE_PAUSED);
     // After a fault no data comes to complete the pause; the flushing seek restarts the flow.
-    const auto settle = fault_ ? 0ns : duration_cast<nanoseconds>(environment_->openTimeLimit);
+    const auto settle = s_.state == State::Faulted ? 0ns : duration_cast<nanoseconds>(environment_->openTimeLimit);
     gst_element_get_state(pipeline_.get(), nullptr, nullptr, GstClockTime(settle.count()));
-    drainBus();
-    rethrow(kErrNone);
-    asyncDone_ = false;
+    takeQueued();
     const PcmSource *pcm = streams_->pcm.get();
     streams_->pcmStopFrame.store(
         pcm && stopNs >= 0
             ? int64_t(gst_util_uint64_scale_round(uint64_t(stopNs), uint64_t(pcm->sampleRate()), GST_SECOND))
             : -1);
+    beginWait();
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs,
-                          GST_SEEK_TYPE_SET, stopNs >= 0 ? stopNs : -1)) // -1 also clears an earlier end
+                          GST_SEEK_TYPE_SET, stopNs >= 0 ? stopNs : -1)) { // -1 also clears an earlier end
+        s_.waiting = false;
         throw MciError{kErrOutOfRange, {}};
-    waitForAsyncDone(steady_clock::now() + environment_->openTimeLimit, 20ms);
+    }
+    waitUntilSettled(steady_clock::now() + environment_->openTimeLimit, 20ms);
 }
 
-Mode GstPipelineDevice::mode()
+Mode GstPipelineDevice::mode() const
 {
-    drainBus();
-    switch (intent_) {
-    case Intent::Playing:
+    checkThread(__func__);
+    switch (s_.state) {
+    case State::Playing:
         return Mode::Playing;
-    case Intent::Paused:
+    case State::Paused:
         return Mode::Paused;
-    case Intent::Stopped:
+    case State::Opening:
+        return Mode::NotReady;
+    case State::Stopped:
+    case State::Faulted:
         break;
     }
     return Mode::Stopped;
 }
 
-Device::Ms GstPipelineDevice::length()
+Device::Ms GstPipelineDevice::length() const
 {
-    drainBus();
-    return toMs(lengthNs_);
+    checkThread(__func__);
+    return toMs(s_.lengthNs);
 }
 
-Device::Ms GstPipelineDevice::position()
+Device::Ms GstPipelineDevice::position() const
 {
-    drainBus();
-    if (intent_ != Intent::Playing)
-        return toMs(parkedNs_);
-    return toMs(std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_));
+    checkThread(__func__);
+    if (s_.state != State::Playing)
+        return toMs(s_.hereNs);
+    return toMs(heardNs());
+}
+
+std::optional<MciError> GstPipelineDevice::fault() const
+{
+    checkThread(__func__);
+    return s_.state == State::Faulted ? s_.fault : std::nullopt;
 }
 
 void GstPipelineDevice::seek(Ms target)
 {
-    drainBus();
-    const int64_t ns = toNs(target);
-    if (target.count() < 0 || target > toMs(lengthNs_))
+    checkThread(__func__);
+    takeQueued();
+    if (target.count() < 0 || target > toMs(s_.lengthNs))
         throw MciError{kErrOutOfRange, {}};
-    const bool alreadyThere = intent_ != Intent::Playing && prerolledAtNs_ == ns;
-    intent_ = Intent::Stopped;
-    if (alreadyThere)
-        return; // prerolled right here (after open, a seek or a step): a second preroll gains nothing
-    prerolledAtNs_ = -1;
-    seekPaused(ns, -1);
-    prerolledAtNs_ = ns;
-    parkedNs_ = ns;
-    playStopNs_ = lengthNs_;
+    handle(Seek{toNs(target)});
 }
 
 void GstPipelineDevice::play(std::optional<Ms> from, std::optional<Ms> to)
 {
-    drainBus();
-    const Ms length = toMs(lengthNs_);
+    checkThread(__func__);
+    takeQueued();
+    const Ms length = toMs(s_.lengthNs);
     if ((from && (from->count() < 0 || *from > length)) || (to && (to->count() < 0 || *to > length)))
         throw MciError{kErrOutOfRange, {}};
-    const int64_t startNs = from ? toNs(*from) : (intent_ == Intent::Playing ? queryPositionNs() : parkedNs_);
+    const int64_t startNs = from ? toNs(*from) : (s_.state == State::Playing ? heardNs() : s_.hereNs);
     const int64_t stopNs = (to && *to < length) ? toNs(*to) : -1;
     if (stopNs >= 0 && stopNs < startNs)
         throw MciError{kErrOutOfRange, {}};
     if (window_ && hasVideo())
         window_->present();
-    if (startNs >= (stopNs >= 0 ? stopNs : lengthNs_)) {
+    if (startNs >= (stopNs >= 0 ? stopNs : s_.lengthNs)) {
         // Nothing left to play: the device stays stopped where it is.
-        if (intent_ != Intent::Stopped)
-            stop();
+        handle(Stop{});
         return;
     }
-    intent_ = Intent::Stopped;
-    // Prerolled right here with no end armed (after open, a seek or a step): no second seek.
-    if (!(prerolledAtNs_ == startNs && stopNs < 0))
-        seekPaused(startNs, stopNs);
-    prerolledAtNs_ = -1;
-    playStopNs_ = stopNs >= 0 ? stopNs : lengthNs_;
-    parkedNs_ = startNs;
-    setStateOrThrow(GST_STATE_PLAYING);
-    intent_ = Intent::Playing;
-    fault_.reset();
+    handle(Play{startNs, stopNs});
 }
 
 void GstPipelineDevice::stop()
 {
-    drainBus();
-    if (intent_ == Intent::Stopped)
-        return;
-    const int64_t here = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
-    setStateOrThrow(GST_STATE_PAUSED);
-    gst_element_get_state(pipeline_.get(), nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
-    parkedNs_ = intent_ == Intent::Playing ? here : parkedNs_;
-    intent_ = Intent::Stopped;
-    drainBus();
+    checkThread(__func__);
+    takeQueued();
+    handle(Stop{});
 }
 
 void GstPipelineDevice::pause()
 {
-    drainBus();
-    if (intent_ != Intent::Playing)
-        return;
-    const int64_t here = std::clamp<int64_t>(queryPositionNs(), 0, lengthNs_);
-    setStateOrThrow(GST_STATE_PAUSED);
-    gst_element_get_state(pipeline_.get(), nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
-    parkedNs_ = here;
-    intent_ = Intent::Paused;
-    drainBus();
+    checkThread(__func__);
+    takeQueued();
+    handle(Pause{});
 }
 
 void GstPipelineDevice::resume()
 {
-    drainBus();
-    if (intent_ != Intent::Paused)
-        throw MciError{kErrNotPaused, {}};
-    if (window_ && hasVideo())
-        window_->present();
-    prerolledAtNs_ = -1;
-    setStateOrThrow(GST_STATE_PLAYING);
-    intent_ = Intent::Playing;
-    fault_.reset();
-}
-
-std::optional<MciError> GstPipelineDevice::fault()
-{
-    drainBus();
-    return fault_;
+    checkThread(__func__);
+    takeQueued();
+    handle(Resume{});
 }
 
 bool GstPipelineDevice::hasVideo() const
@@ -424,7 +608,7 @@ FrameRate GstPipelineDevice::frameRate() const
     return streams_->frameRate;
 }
 
-int64_t GstPipelineDevice::timeToFrame(Ms time)
+int64_t GstPipelineDevice::timeToFrame(Ms time) const
 {
     const FrameRate rate = frameRate();
     if (!rate.known())
@@ -432,46 +616,40 @@ int64_t GstPipelineDevice::timeToFrame(Ms time)
     return frameAt(time, rate);
 }
 
-Device::Ms GstPipelineDevice::frameToTime(int64_t frame)
+Device::Ms GstPipelineDevice::frameToTime(int64_t frame) const
 {
     const FrameRate rate = frameRate();
     if (!rate.known())
         throw MciError{kErrBadTimeFormat, {}};
-    return frameStart(frame, rate, toMs(lengthNs_));
+    return frameStart(frame, rate, toMs(s_.lengthNs));
 }
 
-int64_t GstPipelineDevice::lengthInFrames()
+int64_t GstPipelineDevice::lengthInFrames() const
 {
     const FrameRate rate = frameRate();
     if (!rate.known())
         throw MciError{kErrBadTimeFormat, {}};
-    return framesIn(nanoseconds(lengthNs_), rate);
+    return framesIn(nanoseconds(s_.lengthNs), rate);
 }
 
-int64_t GstPipelineDevice::positionInFrames()
+int64_t GstPipelineDevice::positionInFrames() const
 {
     return std::min(timeToFrame(position()), lengthInFrames());
 }
 
 void GstPipelineDevice::step(int64_t frames)
 {
-    drainBus();
+    checkThread(__func__);
+    takeQueued();
     if (!hasVideo())
         throw MciError{kErrUnsupportedFunction, {}};
     const int64_t target = std::clamp<int64_t>(positionInFrames() + frames, 0, lengthInFrames());
-    const Ms time = frameToTime(target);
-    intent_ = Intent::Stopped;
-    prerolledAtNs_ = -1;
-    seekPaused(toNs(time), -1);
-    prerolledAtNs_ = toNs(time);
-    parkedNs_ = toNs(time);
-    playStopNs_ = lengthNs_;
-    intent_ = Intent::Paused;
-    fault_.reset();
+    handle(Step{toNs(frameToTime(target))});
 }
 
 void GstPipelineDevice::setDisplayRect(const QRect &rect)
 {
+    checkThread(__func__);
     if (window_)
         window_->setDisplayRect(rect);
 }

@@ -8,8 +8,12 @@
 //  - A PcmSource (libsndfile, FluidSynth) that renders float samples into an appsrc linked
 //    straight to the output stage.
 // This class is the GUI thread's side; pipeline_streams.h is the streaming threads' side.
-// The MCI mode comes from the user's intent (play/pause/stop) and what the pipeline reports
-// (end of stream, errors), drained from the bus on the GUI thread at every call.
+//
+// The device is one state machine (docs/ARCHITECTURE.md has its table): every command and
+// every bus message is an event that handle() turns into a transition. Bus messages arrive
+// through a watch on the main context, which the GUI thread's event loop runs; a command
+// that must wait for the pipeline (open's preroll, a seek's preroll) pops them itself and
+// hands them to the same function. Reads change nothing.
 
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
@@ -21,6 +25,7 @@
 
 #include <chrono>
 #include <memory>
+#include <variant>
 
 namespace discavo::mci {
 
@@ -37,50 +42,91 @@ public:
     ~GstPipelineDevice() override;
 
     std::string deviceType() const override { return type_; }
-    Mode mode() override;
-    Ms length() override;
-    Ms position() override;
+    Mode mode() const override;
+    Ms length() const override;
+    Ms position() const override;
     void seek(Ms target) override;
     void play(std::optional<Ms> from, std::optional<Ms> to) override;
     void stop() override;
     void pause() override;
     void resume() override;
-    std::optional<MciError> fault() override;
+    std::optional<MciError> fault() const override;
+    void setChangeListener(std::function<void()> listener) override;
 
     bool hasVideo() const override;
-    int64_t lengthInFrames() override;
-    int64_t positionInFrames() override;
-    Ms frameToTime(int64_t frame) override;
-    int64_t timeToFrame(Ms time) override;
+    int64_t lengthInFrames() const override;
+    int64_t positionInFrames() const override;
+    Ms frameToTime(int64_t frame) const override;
+    int64_t timeToFrame(Ms time) const override;
     void step(int64_t frames) override;
     void setDisplayRect(const QRect &rect) override;
     QRect displayRect() const override;
     QWidget *displayWindow() const override;
 
+    // The device's states. Stopped, Paused and Faulted hold the pipeline paused; Playing
+    // runs it. Faulted is stopped by an error of the pipeline, kept until a command that
+    // starts the device again (play, resume, step).
+    enum class State { Opening, Stopped, Playing, Paused, Faulted };
+
+    // Commands, made on the GUI thread. Places in nanoseconds of the medium.
+    struct Seek { int64_t at; };
+    struct Play { int64_t from; int64_t to; }; // to = -1: the end of the medium
+    struct Stop {};
+    struct Pause {};
+    struct Resume {};
+    struct Step { int64_t at; };
+    // Messages of the pipeline, in the order the bus delivers them.
+    struct Settled {};   // ASYNC_DONE: a state change or seek has prerolled
+    struct Ended {};     // EOS
+    struct Failed { MciError error; };
+    struct Lacking { std::string plugin; }; // decodebin names a plugin it lacks
+    using Event = std::variant<Seek, Play, Stop, Pause, Resume, Step, Settled, Ended, Failed, Lacking>;
+
 private:
-    enum class Intent { Stopped, Playing, Paused };
+    // Everything that changes as the device runs, in one place.
+    struct Status {
+        State state = State::Opening;
+        int64_t lengthNs = 0;
+        int64_t hereNs = 0;         // the place while not playing
+        int64_t endNs = 0;          // where the current play request ends
+        int64_t prerolledAtNs = -1; // prerolled exactly here with no end armed, else -1
+        // A command waits for the pipeline: Settled ends the wait, Failed fails it.
+        bool waiting = false;
+        bool settled = false;
+        std::optional<MciError> failure; // the waiting command's error, the first one
+        std::optional<MciError> fault;   // State::Faulted's error
+        std::string lackingPlugin;
+    };
+
+    // The one transition function.
+    void handle(const Event &event);
+    void onCommand(const Event &event);
+    void onMessage(const Event &event);
+    void onFailed(MciError error);
 
     void build(PipelineSource &source);
     void buildPcm(std::unique_ptr<PcmSource> pcm);
     void buildDecoded(PipelineSource &source);
+    void open(const PipelineSource &source);
     void waitForPreroll();
     gint64 waitForDuration();
-    // Pumps the bus until the pending state change or seek completes; throws its error.
-    void waitForAsyncDone(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds poll);
-    // The one way out for an error: throws the pending error with its detail, else
-    // MciError{otherwise} unless that is kErrNone.
-    void rethrow(int32_t otherwise);
-    void drainBus();
-    // Handles the next bus message within `wait`, or an error a bin dropped on its way
-    // there; false when there was none.
-    bool handleNextMessage(std::chrono::nanoseconds wait);
-    void handleMessage(GstMessage *message);
-    void onError(MciError error);
+    // Pops the bus until the command's wait ends; throws its failure.
+    void waitUntilSettled(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds poll);
+    // Hands everything already on the bus (and errors a bin dropped) to handle(): what
+    // happened before a command is not the command's doing.
+    void takeQueued();
+    bool takeNext(std::chrono::nanoseconds wait);
+    static gboolean onBusMessage(GstBus *, GstMessage *message, gpointer self);
+    std::optional<Event> eventFor(GstMessage *message) const;
+    void beginWait();
+    void endWait();
     void seekPaused(int64_t startNs, int64_t stopNs);
     void setStateOrThrow(GstState state);
-    int64_t queryPositionNs();
+    void settleState();
+    int64_t heardNs() const;
     FrameRate frameRate() const;
-    void assertGuiThread() const;
+    void checkThread(const char *function) const;
+    void notify();
     void release();
 
     std::string type_;
@@ -88,18 +134,11 @@ private:
     std::shared_ptr<PipelineStreams> streams_;
     gst::ElementPtr pipeline_;
     gst::BusPtr bus_;
+    guint busWatch_ = 0;
     std::unique_ptr<ErrorTrap> trap_;
     std::unique_ptr<VideoWindow> window_;
-
-    Intent intent_ = Intent::Stopped;
-    int64_t lengthNs_ = 0;
-    int64_t parkedNs_ = 0;       // the place while not playing
-    int64_t playStopNs_ = 0;     // where the current play request ends
-    int64_t prerolledAtNs_ = -1; // paused and prerolled exactly here with no end armed, else -1
-    bool asyncDone_ = false;
-    std::optional<MciError> pendingError_; // raised during a wait or state change
-    std::optional<MciError> fault_;        // stopped playback; kept until the device starts again
-    std::string missingPlugin_;            // what decodebin last said it lacks
+    std::function<void()> listener_;
+    Status s_;
 };
 
 } // namespace discavo::mci

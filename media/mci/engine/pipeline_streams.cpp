@@ -122,6 +122,7 @@ void PipelineStreams::linkAudio(GstPad *pad)
     // frame) know it right after open.
     gst::ElementPtr queue = makeQueue(guint64(kAudioQueueSeconds * GST_SECOND));
     gst::ElementPtr output = makeAudioOutputStage(environment);
+    audioOutput.reset(GST_ELEMENT(gst_object_ref(output.get())));
     std::vector<gst::ElementPtr> chain;
     chain.push_back(std::move(queue));
     chain.push_back(std::move(output));

@@ -46,6 +46,7 @@ struct PipelineStreams {
     QImage latestFrame;            // the newest decoded frame not yet taken by the window
     bool framePosted = false;      // a hand-over to the window is queued
     std::optional<MciError> linkError;
+    gst::ElementPtr audioOutput; // the output stage once linked: its place is the one heard
 
     // What the GUI thread needs after preroll, read under the lock.
     struct Outcome {
