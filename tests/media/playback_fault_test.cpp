@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <gst/gst.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace discavo::media::test {
@@ -62,6 +63,50 @@ void postDecodeError()
     gst_element_post_message(latestPipeline,
                              gst_message_new_error(GST_OBJECT(latestPipeline), error, "posted by the test"));
     g_error_free(error);
+}
+
+// An element deep inside the pipeline, as a real failure comes from: the decoder where there
+// is one, else the source.
+GstElement *innerElement(const char *klass)
+{
+    std::lock_guard lock(spyLock);
+    if (!latestPipeline)
+        return nullptr;
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(latestPipeline));
+    GValue item = G_VALUE_INIT;
+    GstElement *found = nullptr;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        const gchar *k = gst_element_get_metadata(element, GST_ELEMENT_METADATA_KLASS);
+        if (!GST_IS_BIN(element) && k && strstr(k, klass))
+            found = GST_ELEMENT(gst_object_ref(element));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+// The two errors one decoder failure makes: the decoder's own, then the upstream element's
+// "internal data stream error" once the flow stops. Each travels up through every bin.
+void postDecoderFailure()
+{
+    GstElement *decoder = innerElement("Decoder");
+    GstElement *upstream = innerElement("Demuxer");
+    if (!upstream)
+        upstream = innerElement("Source");
+    if (!decoder)
+        decoder = upstream ? GST_ELEMENT(gst_object_ref(upstream)) : nullptr;
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_NE(upstream, nullptr);
+    GError *decode = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "cannot decode");
+    gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), decode, "posted by the test"));
+    g_error_free(decode);
+    GError *flow = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "Internal data stream error.");
+    gst_element_post_message(upstream, gst_message_new_error(GST_OBJECT(upstream), flow, "streaming stopped, reason error (-5)"));
+    g_error_free(flow);
+    gst_object_unref(decoder);
+    gst_object_unref(upstream);
 }
 
 class PlaybackFault : public ::testing::TestWithParam<const char *> {
@@ -127,6 +172,37 @@ TEST_P(PlaybackFault, ClosingTheStoppedDeviceKeepsTheErrorAndTheNextOpenStartsCl
     EXPECT_EQ(control.error(), 0);
     control.play();
     EXPECT_TRUE(waitUntil([&] { return control.position() >= 300; }));
+}
+
+// The errors are still on the bus when the next commands come: they are the device's fault,
+// reported once by its number, and no later command throws them or one of their echoes.
+TEST_P(PlaybackFault, OneFailureCountsOnceAndNoLaterCommandThrowsIt)
+{
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "while playing" : "while stopped after open");
+        MediaControl control(testEnvironment());
+        open(control);
+        int errorsRaised = 0;
+        QObject::connect(&control.state(), &PlayerState::errorRaised, [&] { ++errorsRaised; });
+        if (playing) {
+            control.play();
+            ASSERT_TRUE(waitUntil([&] { return control.position() >= 300; }));
+        }
+        postDecoderFailure();
+
+        control.setPosition(1000);
+        EXPECT_EQ(control.position(), 1000);
+        EXPECT_EQ(control.mode(), TMPModes::mpStopped);
+        EXPECT_EQ(control.error(), mci::kErrDamagedFile) << "the fault is the error number until a command clears it";
+        control.pause();
+        EXPECT_EQ(control.error(), mci::kErrDamagedFile);
+        control.play();
+        EXPECT_EQ(control.error(), 0) << "play threw a stale error";
+        EXPECT_TRUE(waitUntil([&] { return control.position() >= 1300; })) << "the device does not play again";
+        EXPECT_EQ(control.error(), 0);
+        EXPECT_EQ(control.mode(), TMPModes::mpPlaying) << "an echo of the failure stopped the device later";
+        EXPECT_EQ(errorsRaised, 1) << "one failure, reported once";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PlaybackFault, ::testing::Values("wav", "avi"),

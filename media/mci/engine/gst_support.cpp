@@ -4,6 +4,7 @@
 
 #include <gst/pbutils/pbutils.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace discavo::mci::gst {
@@ -107,6 +108,7 @@ MciError errorFromMessage(GstMessage *message)
     if (debug)
         said += std::string(" (") + debug + ")";
     g_free(debug);
+    std::replace(said.begin(), said.end(), '\n', ' '); // one line on standard error
     return MciError{errorCodeFor(error.get()), {}, said};
 }
 

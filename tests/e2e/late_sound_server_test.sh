@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Started while no sound server answers (a login race, a sound server restarting), the player
+# is handed a file over the media controls; its failure or a silent run is fine. Then a
+# private PulseAudio comes up at the address the player was given, and the next file handed
+# over is heard in the recording of the server's sink.
+set -euo pipefail
+if [ -z "${DISCAVO_PRIVATE_BUS:-}" ]; then
+  exec env DISCAVO_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/desktop_lib.sh"
+desktop_begin "$@"
+NAME=org.mpris.MediaPlayer2.discavo
+OBJECT=/org/mpris/MediaPlayer2
+
+open_uri() { dbus-send --session --print-reply --dest="$NAME" "$OBJECT" org.mpris.MediaPlayer2.Player.OpenUri \
+               "string:file://$1" >/dev/null; }
+status_is() { [ "$(gdbus call --session --dest "$NAME" --object-path "$OBJECT" \
+                   --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player PlaybackStatus)" \
+                = "(<'$1'>,)" ]; }
+idle_or_error() { titles_are "Velumo" || shown_window "错误" >/dev/null; }
+
+# The address start_pulseaudio will serve, not yet there when the player starts.
+E2E_PLAYER_ENV+=(PULSE_SERVER="unix:$E2E_WORK/pulse/native" PULSE_COOKIE="$E2E_WORK/pulse/cookie")
+tone="$(make_wav tone 3)"
+start_player
+wait_until 10 "the player's name on the bus" status_is Stopped
+
+open_uri "$tone"
+sleep 0.5
+wait_until 20 "the first file to end or fail" idle_or_error
+if shown_window "错误" >/dev/null; then
+  xdotool key Return
+  wait_until 10 "the error dialog to close" no_shown_window "错误"
+fi
+
+start_pulseaudio
+start_recording "$E2E_WORK/recorded.raw"
+open_uri "$tone"
+wait_until 10 "the second file to play" titles_are "正在播放文件:tone.wav..."
+wait_until 20 "the second file to end" titles_are "Velumo"
+sleep 1 # what the server still holds in its buffers reaches the monitor
+stop_recording
+
+peak="$(/usr/bin/python3 -c '
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+print(max((abs(s) for s in samples), default=0))' "$E2E_WORK/recorded.raw")"
+echo "recording peak: $peak of 32767"
+# The tone is written at 0.8 of full scale; silence, or a stray click, stays far below this.
+[ "$peak" -ge 8000 ] || fail "the file handed over after the sound server came up was not heard (peak $peak)"
+[ ! -e "$E2E_WORK/player.status" ] || fail "the player ended"
