@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace discavo::media::test {
 namespace {
 
@@ -140,6 +142,36 @@ TEST(VideoCdDevice, DamagedSectorsStillPlay)
     device->play(milliseconds(1500), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return device->mode() != mci::Mode::Playing; }));
     EXPECT_EQ(device->position(), device->length());
+}
+
+} // namespace
+} // namespace discavo::media::test
+
+namespace discavo::media::test {
+namespace {
+
+// A call from another thread would race the bus watch and the window: every build stops the
+// program there, and says which call it was.
+TEST(DeviceThread, ACallOutsideTheGuiThreadEndsTheProgramNamingTheCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char *call;
+        void (*make)(mci::Device &);
+    } cases[] = {
+        {"mode", [](mci::Device &d) { (void)d.mode(); }},
+        {"seek", [](mci::Device &d) { d.seek(milliseconds(0)); }},
+        {"play", [](mci::Device &d) { d.play(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_DEATH(
+            {
+                auto device = mci::openDevice(library().wavPcm16, testEnvironment());
+                std::thread([&] { c.make(*device); }).join();
+            },
+            std::string("GstPipelineDevice::") + c.call + " called outside the GUI thread");
+    }
 }
 
 } // namespace
