@@ -220,6 +220,20 @@ TEST_F(MprisTest, SeekAndSetPositionCheckTheirArguments)
     EXPECT_NEAR(positionMs(), 20000, 1500);
 }
 
+// Reading the properties is no command: the error number of the last command stays, and the
+// device is not touched.
+TEST_F(MprisTest, ReadingThePropertiesChangesNothing)
+{
+    startLongFile();
+    window->MciPlayer1->setPosition(100000000); // past the end: refused with an error number
+    const int32_t refused = window->MciPlayer1->error();
+    ASSERT_NE(refused, 0);
+    for (const char *property : {"PlaybackStatus", "Position", "Metadata", "CanPlay", "CanPause", "CanSeek"})
+        player(property);
+    EXPECT_EQ(window->MciPlayer1->error(), refused);
+    EXPECT_EQ(window->MciPlayer1->mode(), media::TMPModes::mpPlaying);
+}
+
 TEST_F(MprisTest, ChangesAreAnnounced)
 {
     QProcess monitor;
