@@ -142,10 +142,13 @@ struct MediaControl::State {
             publish();
             return true;
         } catch (const MciError &e) {
-            setError(e);
             // The error that failed the command may also be the device's fault: told once.
             const std::optional<MciError> fault = device ? device->fault() : std::nullopt;
-            faultTold = fault && fault->code == e.code;
+            const bool sameAsFault = fault && fault->code == e.code;
+            error = e.code;
+            if (!(sameAsFault && faultTold))
+                report(e);
+            faultTold = sameAsFault;
             publish();
             return false;
         }

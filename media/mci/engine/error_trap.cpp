@@ -92,6 +92,11 @@ void ErrorTrap::catchMessage(GstElement *source, GstMessage *message)
         || !gst_object_has_as_ancestor(GST_OBJECT(source), GST_OBJECT(pipeline_)))
         return;
     caught_.emplace_back(gst_message_ref(message));
+    // Wakes the device's bus watch, which looks at the trap after every message: an error a
+    // bin drops never reaches the bus itself. Straight onto the bus, so no hook runs again.
+    if (const gst::BusPtr bus{gst_element_get_bus(pipeline_)})
+        gst_bus_post(bus.get(), gst_message_new_application(GST_OBJECT(pipeline_),
+                                                            gst_structure_new_empty("discavo-error-caught")));
 }
 
 gst::MessagePtr ErrorTrap::takeSettledError()

@@ -283,6 +283,14 @@ gboolean GstPipelineDevice::onBusMessage(GstBus *, GstMessage *message, gpointer
         if (const std::optional<Event> event = self->eventFor(message))
             self->handle(*event);
     }
+    // An error a bin dropped on its way here counts once its element is set up, after
+    // everything the bus already holds, as if it came last.
+    if (gst_bus_have_pending(self->bus_.get()))
+        return G_SOURCE_CONTINUE;
+    if (gst::MessagePtr dropped = self->trap_->takeSettledError()) {
+        if (const std::optional<Event> event = self->eventFor(dropped.get()))
+            self->handle(*event);
+    }
     return G_SOURCE_CONTINUE;
 }
 
