@@ -2,8 +2,6 @@
 
 #include "media/mci/error_table.h"
 
-#include <QtGlobal>
-
 #include <mutex>
 #include <string>
 
@@ -53,8 +51,6 @@ gst::ElementPtr makeSink(const DeviceEnvironment &environment)
 {
     const std::string factory =
         environment.audioSinkFactory.empty() ? automaticSinkFactory() : environment.audioSinkFactory;
-    if (environment.audioSinkFactory.empty() && factory == "fakesink")
-        qWarning("discavo: no sound server or sound card answers; this file plays without sound");
     // A sink that is not installed is no missing decoder: the output itself cannot start.
     gst::ElementPtr sink = gst::adopt(gst_element_factory_make(factory.c_str(), nullptr));
     if (!sink)
