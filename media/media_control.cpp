@@ -87,15 +87,17 @@ struct MediaControl::State {
 
     // The error number stays the table's own; what was missing or wrong, and what the
     // library said, go to standard error, where a user or a bug report finds them.
+    // A bare number (a refused resume, a seek out of range) is the caller's to read; only
+    // what says more is printed.
     void report(const MciError &e)
     {
-        QString line = QStringLiteral("discavo: MCI error %1").arg(e.code);
-        if (!e.detail.empty())
-            line += QStringLiteral(": ") + QString::fromStdString(e.detail);
-        if (!e.debug.empty())
-            line += (e.detail.empty() ? QStringLiteral(": ") : QStringLiteral(" - ")) + QString::fromStdString(e.debug);
-        qWarning().noquote() << line;
         Q_EMIT state.errorRaised(e.code);
+        if (e.detail.empty() && e.debug.empty())
+            return;
+        QString line = QStringLiteral("discavo: MCI error %1: ").arg(e.code) + QString::fromStdString(e.detail);
+        if (!e.debug.empty())
+            line += (e.detail.empty() ? QString() : QStringLiteral(" - ")) + QString::fromStdString(e.debug);
+        qWarning().noquote() << line;
     }
 
     void setError(const MciError &e)
