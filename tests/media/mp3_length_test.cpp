@@ -121,9 +121,10 @@ TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSample)
     }
 }
 
-// Used to fail at open with "no length": the length of an MP3 without a header frame is
-// only an estimate from its bit rate, which came a moment after the device prerolled.
-TEST(Mp3WithoutHeaderFrame, OpensWithItsLengthEstimatedFromTheBitRate)
+// Used to fail at open with "no length": GStreamer knows the length of an MP3 without a
+// header frame only as an estimate from its bit rate, which comes a moment after preroll.
+// Its frames are counted now, so the length is there at once.
+TEST(Mp3WithoutHeaderFrame, OpensWithItsLength)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("plain.mp3"));
