@@ -160,6 +160,8 @@ TEST(MpegAudioFrames, FindsNothingWhereNoTwoFramesAgree)
         {"only an ID3v2 tag", id3v2(4000, true), 0, 0, 0},
         {"an ID3v2 tag larger than the file", id3v2(4000, false).left(100), 0, 0, 0},
         {"only a Xing frame", xingFrame("Xing", true), 0, 0, 0},
+        {"two frames by chance in other data", QByteArray(3000, '\x11') + frames(kMpeg1Layer3Low, 2) + QByteArray(3000, '\x22'),
+         0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

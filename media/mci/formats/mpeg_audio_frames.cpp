@@ -145,6 +145,7 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
     std::optional<uint32_t> key;
     bool inSync = false;
     int64_t trim = 0;
+    int64_t frameBytes = 0;
     MpegAudioFrames out;
     for (int64_t at = start; at + 4 <= end;) {
         if (!key && at - start > kSyncSearchLimit)
@@ -166,6 +167,7 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
             }
         }
         inSync = true;
+        frameBytes += h->length;
         if (!key) {
             key = h->key;
             out.sampleRate = h->sampleRate;
@@ -181,7 +183,9 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
         out.samples += h->samples;
         at = next;
     }
-    if (!key || out.frames == 0)
+    // Frames that fill less than half the file were found by chance in something else (an
+    // AAC or MP4 file named .mp3): no length at all is better than one of a few frames.
+    if (!key || out.frames == 0 || frameBytes * 2 < end - out.firstFrame)
         return std::nullopt;
     out.samples = std::max<int64_t>(0, out.samples - trim);
     return out;

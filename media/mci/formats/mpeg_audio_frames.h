@@ -28,7 +28,8 @@ struct MpegAudioFrames {
 // APE tags at the end, syncs on a frame header only where the next header agrees, and
 // resyncs past garbage. The first frame's Xing or Info header is not counted as audio, and
 // its LAME tag's encoder delay and padding are taken off, as GStreamer's parser does.
-// nullopt when no two agreeing frames are found (not MPEG audio, or free-format bit rate).
+// nullopt when no two agreeing frames are found (not MPEG audio, or free-format bit rate),
+// or when the frames found fill less than half of the file after the first one.
 std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t size);
 
 // The same as a duration.
