@@ -1,9 +1,12 @@
 // Start-up as a user sees it: the time from just before a program is started to its
 // window mapped on the X server (the window manager's frame, or the window itself when
 // there is no window manager), watched from outside as another X client.
-// Run: map_watch PROGRAM [ARG ...]   prints map_ms, then ends the program
+// Run: map_watch PROGRAM [ARG ...]   prints map_ms, and cpu_ms (the CPU time the program's
+// threads had used by then, which a busy machine does not inflate); then ends the program
 
 #include <xcb/xcb.h>
+
+#include <dirent.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,7 +38,7 @@ xcb_atom_t atom(xcb_connection_t *x, const char *name)
 {
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 bool ownedBy(xcb_connection_t *x, xcb_window_t window, xcb_atom_t pidAtom, pid_t pid, int depth)
@@ -56,6 +60,27 @@ bool ownedBy(xcb_connection_t *x, xcb_window_t window, xcb_atom_t pidAtom, pid_t
         if (ownedBy(x, children[i], pidAtom, pid, depth - 1))
             return true;
     return false;
+}
+
+// The time on CPU of every thread of `pid`, from the scheduler's own account.
+double cpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR *folder = opendir(tasks.c_str())) {
+        while (const dirent *entry = readdir(folder)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            if (FILE *stat = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+                unsigned long long ns = 0;
+                if (std::fscanf(stat, "%llu", &ns) == 1)
+                    total += double(ns) / 1e6;
+                std::fclose(stat);
+            }
+        }
+        closedir(folder);
+    }
+    return total;
 }
 
 } // namespace
@@ -100,7 +125,7 @@ int main(int argc, char **argv)
         const bool ours = mapped && !map->override_redirect && ownedBy(x, map->window, pidAtom, child, 2);
         std::free(event);
         if (ours) {
-            std::printf("map_ms %.3f\n", at - start);
+            std::printf("map_ms %.3f\ncpu_ms %.3f\n", at - start, cpuMs(child));
             status = 0;
         }
     }
