@@ -154,9 +154,11 @@ class Bench:
                     done = subprocess.run([str(self.app / "map_watch")] + argv, env=env, capture_output=True,
                                           text=True, timeout=60)
                     for line in done.stdout.splitlines():
-                        if line.startswith("map_ms "):
-                            self.record("start to window mapped (window manager)", "-", subject, run,
-                                        float(line.split()[1]), "ms")
+                        key, _, value = line.partition(" ")
+                        if key in ("map_ms", "cpu_ms"):
+                            what = "" if key == "map_ms" else ": CPU by then"
+                            self.record(f"start to window mapped (window manager){what}", "-", subject, run,
+                                        float(value), "ms")
         finally:
             manager.terminate()
             bus.terminate()
@@ -283,7 +285,8 @@ class Bench:
     def run(self):
         self.start_xvfb()
         try:
-            self.make_files()
+            if not self.only or set(self.only) - {"paint", "mapped"}:  # start-up needs no files
+                self.make_files()
             # GStreamer's plugin registry is brought up to date before any timed run.
             subprocess.run(["gst-inspect-1.0"], env=self.env, capture_output=True, timeout=300)
             for measure, step in [("paint", self.first_paint), ("mapped", self.start_to_mapped),
