@@ -153,12 +153,17 @@ class Bench:
                 for subject, argv in subjects.items():
                     done = subprocess.run([str(self.app / "map_watch")] + argv, env=env, capture_output=True,
                                           text=True, timeout=60)
-                    for line in done.stdout.splitlines():
-                        key, _, value = line.partition(" ")
-                        if key in ("map_ms", "cpu_ms"):
-                            what = "" if key == "map_ms" else ": CPU by then"
-                            self.record(f"start to window mapped (window manager){what}", "-", subject, run,
-                                        float(value), "ms")
+                    figures = {key: float(value) for key, _, value in
+                               (line.partition(" ") for line in done.stdout.splitlines())
+                               if key in ("map_ms", "cpu_ms", "queued_ms")}
+                    if "map_ms" not in figures:
+                        continue
+                    measure = "start to window mapped (window manager)"
+                    self.record(measure, "-", subject, run, figures["map_ms"], "ms")
+                    self.record(f"{measure}: CPU by then", "-", subject, run, figures["cpu_ms"], "ms")
+                    # What a busy machine adds most: the main thread's wait for a CPU.
+                    self.record(f"{measure}: less waits for a CPU", "-", subject, run,
+                                figures["map_ms"] - figures["queued_ms"], "ms")
         finally:
             manager.terminate()
             bus.terminate()

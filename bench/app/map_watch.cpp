@@ -1,8 +1,10 @@
 // Start-up as a user sees it: the time from just before a program is started to its
 // window mapped on the X server (the window manager's frame, or the window itself when
 // there is no window manager), watched from outside as another X client.
-// Run: map_watch PROGRAM [ARG ...]   prints map_ms, and cpu_ms (the CPU time the program's
-// threads had used by then, which a busy machine does not inflate); then ends the program
+// Run: map_watch PROGRAM [ARG ...]   prints map_ms; cpu_ms, the CPU time the program's threads
+// had used by then; and queued_ms, the time its main thread had waited for a CPU by then (on a
+// busy machine, map_ms less queued_ms is close to what an idle one would show). Then it ends
+// the program.
 
 #include <xcb/xcb.h>
 
@@ -62,21 +64,33 @@ bool ownedBy(xcb_connection_t *x, xcb_window_t window, xcb_atom_t pidAtom, pid_t
     return false;
 }
 
-// The time on CPU of every thread of `pid`, from the scheduler's own account.
+// The scheduler's own account of a thread: time on a CPU, then time waiting for one.
+struct Scheduled {
+    double cpuMs = 0;
+    double queuedMs = 0;
+};
+
+Scheduled scheduled(const std::string &task)
+{
+    Scheduled account;
+    if (FILE *stat = std::fopen((task + "/schedstat").c_str(), "r")) {
+        unsigned long long running = 0, waiting = 0;
+        if (std::fscanf(stat, "%llu %llu", &running, &waiting) == 2)
+            account = {double(running) / 1e6, double(waiting) / 1e6};
+        std::fclose(stat);
+    }
+    return account;
+}
+
+// The time on CPU of every thread of `pid`.
 double cpuMs(pid_t pid)
 {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     double total = 0;
     if (DIR *folder = opendir(tasks.c_str())) {
         while (const dirent *entry = readdir(folder)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            if (FILE *stat = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
-                unsigned long long ns = 0;
-                if (std::fscanf(stat, "%llu", &ns) == 1)
-                    total += double(ns) / 1e6;
-                std::fclose(stat);
-            }
+            if (entry->d_name[0] != '.')
+                total += scheduled(tasks + "/" + entry->d_name).cpuMs;
         }
         closedir(folder);
     }
@@ -125,7 +139,9 @@ int main(int argc, char **argv)
         const bool ours = mapped && !map->override_redirect && ownedBy(x, map->window, pidAtom, child, 2);
         std::free(event);
         if (ours) {
-            std::printf("map_ms %.3f\ncpu_ms %.3f\n", at - start, cpuMs(child));
+            const std::string mainThread = "/proc/" + std::to_string(child) + "/task/" + std::to_string(child);
+            std::printf("map_ms %.3f\ncpu_ms %.3f\nqueued_ms %.3f\n", at - start, cpuMs(child),
+                        scheduled(mainThread).queuedMs);
             status = 0;
         }
     }
