@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Dependencies point one way: app -> desktop -> mainwindow/about -> controls, media -> media/mci.
+# Nothing includes app/, the entry; it may include every layer but the device layer.
 # Fails, naming the line, when a folder includes a header from a layer it must not know.
 set -euo pipefail
 root="$1"
@@ -11,6 +12,7 @@ rules=(
   "about:mainwindow media app desktop"
   "mainwindow:media/mci app desktop"
   "desktop:media/mci app"
+  "app:media/mci"
 )
 
 status=0
@@ -24,5 +26,15 @@ for rule in "${rules[@]}"; do
       status=1
     fi
   done
+done
+# The entry is the top: no folder of the program includes it (tests and benchmarks drive it).
+for dir in "$root"/*/; do
+  folder="$(basename "$dir")"
+  case "$folder" in app | tests | bench | build*) continue ;; esac
+  if hits=$(grep -rnE --include='*.cpp' --include='*.h' '^#include "app/' "$dir"); then
+    echo "$folder/ must not include app/:" >&2
+    echo "${hits//$root\//}" >&2
+    status=1
+  fi
 done
 exit "$status"
