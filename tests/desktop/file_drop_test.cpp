@@ -5,7 +5,7 @@
 #include "../playback/playback_fixture.h"
 
 #include "about/t_discavo_about.h"
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -30,7 +30,7 @@ std::unique_ptr<QMimeData> uriList(const QByteArray &lines)
 
 QByteArray uriOf(const QString &path)
 {
-    return "file://" + mci::encodeFileName(path).toPercentEncoding("/") + "\r\n";
+    return "file://" + media::fileNameToBytes(path).toPercentEncoding("/") + "\r\n";
 }
 
 // Takes every drag. Qt remembers the last widget that took a drag until the platform ends the
@@ -128,8 +128,8 @@ TEST_F(FileDropTest, ADroppedFileIsChosenAndPlayedAsFromTheDialog)
 
 TEST_F(FileDropTest, ANameThatIsNotUtf8IsDroppedByItsBytes)
 {
-    const QString file = mci::decodeFileName(QFile::encodeName(folder.path()) + "/\xb2\xe2\xca\xd4.wav");
-    ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 3000)).constData(), mci::encodeFileName(file).constData()), 0);
+    const QString file = media::fileNameFromBytes(QFile::encodeName(folder.path()) + "/\xb2\xe2\xca\xd4.wav");
+    ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 3000)).constData(), media::fileNameToBytes(file).constData()), 0);
     // Should it fail to open, its error dialog is closed rather than left to hang the test.
     const QPointer<QTimer> watcher = whenModalShown([](QWidget *modal) { modal->close(); }, 3000);
     ASSERT_TRUE(drop(*uriList(uriOf(file))));

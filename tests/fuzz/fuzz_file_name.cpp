@@ -1,6 +1,6 @@
 #include "fuzz_targets.h"
 
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
 #include <cstring>
 #include <string>
@@ -10,11 +10,11 @@ namespace discavo::fuzz {
 int fileName(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    require(mci::encodeFileName(mci::decodeFileName(bytes)) == bytes, "every byte name round-trips");
+    require(media::fileNameToBytes(media::fileNameFromBytes(bytes)) == bytes, "every byte name round-trips");
     // Any text, as a user might type it, encodes without failing.
     std::u16string units(size / 2, u'\0');
     std::memcpy(units.data(), data, units.size() * 2);
-    (void)mci::encodeFileName(QString::fromStdU16String(units));
+    (void)media::fileNameToBytes(QString::fromStdU16String(units));
     return 0;
 }
 

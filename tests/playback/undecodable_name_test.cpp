@@ -3,7 +3,7 @@
 
 #include "playback_fixture.h"
 
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
 #include <QFile>
 
@@ -21,7 +21,7 @@ TEST_F(PlaybackTest, ANameInLatin1BytesChosenAsShownOpensTheFileItself)
 
     select(shown);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:b\uFFFDzier.wav"));
-    EXPECT_EQ(window->MciPlayer1->fileName(), mci::decodeFileName(bytes));
+    EXPECT_EQ(window->MciPlayer1->fileName(), media::fileNameFromBytes(bytes));
     EXPECT_EQ(play(), QString());
     EXPECT_TRUE(window->MciPlayer1->isOpen());
     window->Control_stop->trigger();
