@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace discavo::testing {
 namespace {
@@ -135,8 +136,13 @@ TEST_F(FileDropTest, ANameThatIsNotUtf8IsDroppedByItsBytes)
     ASSERT_TRUE(drop(*uriList(uriOf(file))));
     ASSERT_TRUE(waitUntil([&] { return window->MciPlayer1->mode() == media::TMPModes::mpPlaying; }, 2000));
     EXPECT_EQ(window->MciPlayer1->fileName(), file);
+    // Its GBK bytes read as "测试": the captions and the dialog's next start show that name.
+    EXPECT_EQ(window->windowTitle().toStdString(), "正在播放文件:测试.wav...");
+    EXPECT_EQ(window->FileOpenDialog->fileName(), folder.filePath(QStringLiteral("测试.wav")));
     if (watcher)
         watcher->deleteLater();
+    window->Control_stop->trigger();
+    ::unlink(media::fileNameToBytes(file).constData()); // the temporary folder cannot name it to remove it
 }
 
 TEST_F(FileDropTest, ABadFileDroppedShowsThePlayCommandsError)
