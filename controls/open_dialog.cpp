@@ -1,6 +1,7 @@
 #include "controls/open_dialog.h"
 
 #include "controls/unlisted_file_choices.h"
+#include "controls/unlisted_files_proxy.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

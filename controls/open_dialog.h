@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/unlisted_files_proxy.h"
+#include "controls/unlisted_file.h"
 
 #include <QObject>
 #include <QString>

@@ -5,28 +5,14 @@
 // shows the folder as Qt lists it and adds those files after it, under names and details
 // that a lister gives (it knows how such names are shown; this widget layer does not).
 
-#include <QDateTime>
-#include <QIdentityProxyModel>
-#include <QList>
-#include <QPersistentModelIndex>
-#include <QString>
+#include "controls/unlisted_file.h"
 
-#include <functional>
+#include <QIdentityProxyModel>
+#include <QPersistentModelIndex>
 
 class QFileSystemModel;
 
 namespace discavo::controls {
-
-// A file Qt's listing leaves out, as the dialog shows it.
-struct UnlistedFile {
-    QString name;
-    qint64 size = 0;
-    QDateTime modified;
-    bool operator==(const UnlistedFile &) const = default;
-};
-
-// The files of a folder (given as Qt names it) that Qt's listing leaves out.
-using UnlistedFileLister = std::function<QList<UnlistedFile>(const QString &folder)>;
 
 class UnlistedFilesProxy : public QIdentityProxyModel {
     Q_OBJECT
