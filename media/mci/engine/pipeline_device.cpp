@@ -49,7 +49,7 @@ GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource sour
         } else {
             if (!outcome.audio && !outcome.video)
                 rethrow(kErrInvalidFile);
-            const gint64 duration = waitForDuration();
+            const gint64 duration = source.lengthIsExact ? source.knownLength->count() : waitForDuration();
             if (duration < 0)
                 rethrow(kErrEndlessStream);
             lengthNs_ = std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);
