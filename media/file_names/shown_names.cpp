@@ -19,45 +19,43 @@ namespace {
 struct Entry {
     QByteArray bytes;
     QString shown;
+    bool listedByQt = false; // valid UTF-8: Qt's own listing leaves out every other name
 };
 
-// The names Qt's own listing keeps: it leaves out every name that is not valid UTF-8.
-bool isUtf8(const QByteArray &name)
+QList<QByteArray> entryNames(const QByteArray &folder)
 {
-    return QByteArrayView(name).isValidUtf8();
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // Every entry of the folder at these bytes with the text shown for it.
 QList<Entry> shownEntries(const QByteArray &folder)
 {
-    QList<QByteArray> names;
-    if (DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-        }
-        ::closedir(dir);
-    }
-    QSet<QString> taken;
-    for (const QByteArray &name : names) {
-        if (isUtf8(name))
-            taken.insert(QString::fromUtf8(name));
-    }
     QList<Entry> entries;
+    QSet<QString> listedTexts;
     QHash<QString, int> readableCount;
-    for (const QByteArray &name : names) {
-        if (!isUtf8(name))
-            ++readableCount[readableName(name)];
+    for (const QByteArray &name : entryNames(folder)) {
+        const bool listed = QByteArrayView(name).isValidUtf8();
+        const QString shown = listed ? QString::fromUtf8(name) : readableName(name);
+        if (listed)
+            listedTexts.insert(shown);
+        else
+            ++readableCount[shown];
+        entries.append({name, shown, listed});
     }
-    for (const QByteArray &name : names) {
-        if (isUtf8(name)) {
-            entries.append({name, QString::fromUtf8(name)});
-            continue;
-        }
-        const QString readable = readableName(name);
-        const bool unique = !taken.contains(readable) && readableCount.value(readable) == 1;
-        entries.append({name, unique ? readable : escapedName(name)});
+    // A readable text that is already another entry's is shown with escapes instead.
+    for (Entry &entry : entries) {
+        if (!entry.listedByQt && (listedTexts.contains(entry.shown) || readableCount.value(entry.shown) > 1))
+            entry.shown = escapedName(entry.bytes);
     }
     return entries;
 }
@@ -96,7 +94,7 @@ QList<UnlistedFile> unlistedFiles(const QString &folder)
     const QByteArray folderBytes = fileNameToBytes(folder);
     QList<UnlistedFile> files;
     for (const Entry &entry : shownEntries(folderBytes)) {
-        if (isUtf8(entry.bytes))
+        if (entry.listedByQt)
             continue;
         struct stat st {};
         if (::stat(joined(folderBytes, entry.bytes).constData(), &st) != 0 || S_ISDIR(st.st_mode))
