@@ -30,10 +30,11 @@ offered() {
     shown_menu >/dev/null && return 0
     sleep 0.1
   done
+  screenshot not_offered
   xdotool key BackSpace
   return 1
 }
-wait_until 20 "the completer to offer a name" offered
+wait_until 20 "the completer to offer a name (last try: $E2E_WORK/not_offered.png)" offered
 screenshot dialog_listing
 xdotool key Down Return # takes the offered name
 sleep 0.3
