@@ -32,11 +32,48 @@ void UnlistedFilesProxy::setSourceModel(QAbstractItemModel *source)
     QFileSystemModel *model = fileSystem();
     if (!model)
         return;
-    // A new folder, a file that appeared, another filter (applied by a new sort): list again.
+    disconnect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, nullptr);
+    disconnect(model, &QAbstractItemModel::layoutChanged, this, nullptr);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &UnlistedFilesProxy::sourceLayoutAboutToBeChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &UnlistedFilesProxy::sourceLayoutChanged);
+    // A new folder, a file that appeared, another filter (applied by a new sort, below): list again.
     connect(model, &QFileSystemModel::rootPathChanged, this, &UnlistedFilesProxy::refresh);
     connect(model, &QFileSystemModel::directoryLoaded, this, &UnlistedFilesProxy::refresh);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &UnlistedFilesProxy::refresh);
     refresh();
+}
+
+void UnlistedFilesProxy::sourceLayoutAboutToBeChanged(const QList<QPersistentModelIndex> &parents,
+                                                      QAbstractItemModel::LayoutChangeHint hint)
+{
+    QList<QPersistentModelIndex> proxyParents;
+    for (const QPersistentModelIndex &parent : parents)
+        proxyParents.append(mapFromSource(parent));
+    Q_EMIT layoutAboutToBeChanged(proxyParents, hint);
+    m_held.clear();
+    for (const QModelIndex &index : persistentIndexList()) {
+        if (isUnlisted(index))
+            m_held.append({index, {}, index.row() - listedRows(), index.column()});
+        else
+            m_held.append({index, mapToSource(index)});
+    }
+}
+
+void UnlistedFilesProxy::sourceLayoutChanged(const QList<QPersistentModelIndex> &parents,
+                                             QAbstractItemModel::LayoutChangeHint hint)
+{
+    // The added files stay after the listed rows, whose number a layout change keeps.
+    const QModelIndex folder = mapFromSource(m_folder);
+    for (const HeldIndex &held : std::as_const(m_held)) {
+        const QModelIndex now = held.unlistedRow >= 0 ? index(listedRows() + held.unlistedRow, held.column, folder)
+                                                      : mapFromSource(held.source);
+        changePersistentIndex(held.proxy, now);
+    }
+    m_held.clear();
+    QList<QPersistentModelIndex> proxyParents;
+    for (const QPersistentModelIndex &parent : parents)
+        proxyParents.append(mapFromSource(parent));
+    Q_EMIT layoutChanged(proxyParents, hint);
+    refresh(); // another filter or a changed folder may list other files
 }
 
 QFileSystemModel *UnlistedFilesProxy::fileSystem() const

@@ -43,6 +43,13 @@ public:
                           Qt::MatchFlags flags) const override;
 
 private:
+    // The source's layout changes (a sort, another filter) handled here rather than by
+    // QIdentityProxyModel, which knows only rows with a source row and would drop the added
+    // ones from every view's selection.
+    void sourceLayoutAboutToBeChanged(const QList<QPersistentModelIndex> &parents,
+                                      QAbstractItemModel::LayoutChangeHint hint);
+    void sourceLayoutChanged(const QList<QPersistentModelIndex> &parents, QAbstractItemModel::LayoutChangeHint hint);
+
     QFileSystemModel *fileSystem() const;
     bool isShownFolder(const QModelIndex &proxyParent) const;
     int listedRows() const; // rows of the shown folder that Qt lists
@@ -53,6 +60,16 @@ private:
     QPersistentModelIndex m_folder; // in the source model
     QString m_folderPath;
     QList<UnlistedFile> m_files;    // shown after the listed rows, in this order
+
+    // Over a layout change: each persistent index with its source index, or for an added
+    // file its place among the added files (row, column).
+    struct HeldIndex {
+        QPersistentModelIndex proxy;
+        QPersistentModelIndex source;
+        int unlistedRow = -1;
+        int column = 0;
+    };
+    QList<HeldIndex> m_held;
 };
 
 } // namespace discavo::controls

@@ -232,6 +232,30 @@ TEST_F(UnlistedNames, AreListedReadablyUnderTheFilterAndOfferedByTheCompleter)
     EXPECT_EQ(completions, QStringList({QStringLiteral("我的歌.wav")}));
 }
 
+TEST_F(UnlistedNames, StaySelectedWhenTheFolderIsSortedAgain)
+{
+    QStringList selected;
+    QString nameField;
+    runDialog(dialog, [&](QFileDialog *fileDialog) {
+        shownNames(fileDialog);
+        auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+        auto *tree = fileDialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        list->setFocus();
+        list->selectionModel()->setCurrentIndex(shownRow(fileDialog, QStringLiteral("我的歌.wav")),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree->sortByColumn(0, Qt::DescendingOrder); // as a click on the name column's header does
+        QTest::qWait(50);
+        for (const QModelIndex &row : list->selectionModel()->selectedRows())
+            selected.append(row.data().toString());
+        if (list->currentIndex().isValid())
+            selected.append(QStringLiteral("current ") + list->currentIndex().data().toString());
+        nameField = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        static_cast<QDialog *>(fileDialog)->reject();
+    });
+    EXPECT_EQ(selected, QStringList({QStringLiteral("我的歌.wav"), QStringLiteral("current 我的歌.wav")}));
+    EXPECT_EQ(nameField.toStdString(), "我的歌.wav");
+}
+
 enum class Choice { DoubleClick, EnterKey, SelectAndOpen, DetailViewDoubleClick, TypedName };
 
 TEST_F(UnlistedNames, EveryWayOfChoosingOneGivesItsShownPath)
