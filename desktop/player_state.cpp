@@ -1,7 +1,7 @@
 #include "desktop/player_state.h"
 
 #include "mainwindow/t_discavo.h"
-#include "media/file_names.h"
+#include "media/file_names/byte_names.h"
 
 #include <QAction>
 #include <QDBusObjectPath>
