@@ -1,21 +1,29 @@
+#include "app/after_first_paint.h"
+#include "app/process_setup.h"
+#include "app/window_platform.h"
 #include "controls/application_shell.h"
-#include "controls/window_platform.h"
 #include "desktop/command_line.h"
 #include "desktop/desktop_session.h"
-#include "mainwindow/program_start.h"
 #include "mainwindow/t_discavo.h"
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
-    const QString file = discavo::desktop::readCommandLine(argc, argv);
-    discavo::controls::preferX11WhereOffered();
-    discavo::controls::ApplicationShell application(argc, argv);
-    discavo::mainwindow::prepareApplication(application);
+    using namespace discavo;
+    const QString file = desktop::readCommandLine(argc, argv);
+    app::limitMallocArenas();
+    app::preferX11WhereOffered();
+    controls::ApplicationShell application(argc, argv);
+    app::prepareApplication(application);
 
-    discavo::mainwindow::TDiscavo mainForm;
-    discavo::mainwindow::installMainForm(application, mainForm);
+    mainwindow::TDiscavo mainForm;
+    app::installMainForm(application, mainForm);
     mainForm.show();
-    const discavo::desktop::DesktopSession desktop(mainForm, file);
+    // The first picture needs neither the session bus nor the file from the command line:
+    // both wait until the window is on the screen, and the session then starts at once.
+    std::unique_ptr<desktop::DesktopSession> desktop;
+    app::afterFirstPaint(mainForm, [&] { desktop = std::make_unique<desktop::DesktopSession>(mainForm, file); });
 
-    return discavo::controls::ApplicationShell::exec();
+    return controls::ApplicationShell::exec();
 }

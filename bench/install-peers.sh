@@ -12,6 +12,7 @@ WANTED=(
   fluidsynth
   hyperfine time
   xvfb xauth xdotool x11-utils
+  openbox dbus-daemon libxcb1-dev # start-up to the window mapped: a window manager, a session bus, map_watch
   libbenchmark-dev python3
 )
 OPTIONAL=(vlc-bin vlc-plugin-base vlc-plugin-video-output vlc-plugin-qt)

@@ -41,6 +41,7 @@ VIDEO = ["avi", "mpg"] + list(REAL_VIDEO)
 class Bench:
     def __init__(self, build: Path, runs: int, idle_seconds: int, only: str, files: str, without: str):
         self.app = build / "bench" / "app"
+        self.program = build / "app" / "discavo"
         self.runs = runs
         self.idle_seconds = idle_seconds
         self.only = only.split(",") if only else []
@@ -132,6 +133,42 @@ class Bench:
                     if line.startswith("first_paint_ns "):
                         self.record("start to first paint", "-", subject, run,
                                     (int(line.split()[1]) - start) / 1e6, "ms")
+
+    def start_to_mapped(self):
+        """Start to the main window mapped on the X server, as a user starts it: the real
+        program (no file) and the bare window in turn, under a window manager and with a
+        session bus, timed from outside by map_watch."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
+                               stdout=subprocess.PIPE, text=True)
+        env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().strip())
+        manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            for _ in range(100):  # the manager announces itself on the root window
+                if "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+                        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True).stdout:
+                    break
+                time.sleep(0.05)
+            subjects = {"discavo": [str(self.program)], "bare Qt window": [str(self.app / "bare_window"), "shown"]}
+            for run in range(max(20, self.runs)):
+                for subject, argv in subjects.items():
+                    done = subprocess.run([str(self.app / "map_watch")] + argv, env=env, capture_output=True,
+                                          text=True, timeout=60)
+                    figures = {key: float(value) for key, _, value in
+                               (line.partition(" ") for line in done.stdout.splitlines())
+                               if key in ("map_ms", "cpu_ms", "queued_ms")}
+                    if "map_ms" not in figures:
+                        continue
+                    measure = "start to window mapped (window manager)"
+                    self.record(measure, "-", subject, run, figures["map_ms"], "ms")
+                    self.record(f"{measure}: CPU by then", "-", subject, run, figures["cpu_ms"], "ms")
+                    # What a busy machine adds most: the main thread's wait for a CPU.
+                    self.record(f"{measure}: less waits for a CPU", "-", subject, run,
+                                figures["map_ms"] - figures["queued_ms"], "ms")
+        finally:
+            manager.terminate()
+            bus.terminate()
+            manager.wait()
+            bus.wait()
 
     def opens(self):
         count = 6
@@ -253,10 +290,12 @@ class Bench:
     def run(self):
         self.start_xvfb()
         try:
-            self.make_files()
+            if not self.only or set(self.only) - {"paint", "mapped"}:  # start-up needs no files
+                self.make_files()
             # GStreamer's plugin registry is brought up to date before any timed run.
             subprocess.run(["gst-inspect-1.0"], env=self.env, capture_output=True, timeout=300)
-            for measure, step in [("paint", self.first_paint), ("open", self.opens), ("play", self.play_to_end),
+            for measure, step in [("paint", self.first_paint), ("mapped", self.start_to_mapped),
+                                  ("open", self.opens), ("play", self.play_to_end),
                                   ("session", self.sessions), ("idle", self.idle), ("cost", self.window_costs)]:
                 if self.wanted(measure) or (measure == "play" and self.play_cases()):
                     print(f"bench: {measure} ...", file=sys.stderr, flush=True)
@@ -324,6 +363,9 @@ def goals(groups):
     m = lambda *key: median_of(groups, *key)
     check("start to first paint ≤ 1.3× bare Qt window", m("start to first paint", "-", "discavo"),
           1.3 * (m("start to first paint", "-", "bare Qt window") or 0) or None)
+    check("start to window mapped ≤ 1.3× bare Qt window",
+          m("start to window mapped (window manager)", "-", "discavo"),
+          1.3 * (m("start to window mapped (window manager)", "-", "bare Qt window") or 0) or None)
     for fmt in GST_FORMATS:
         for which in ["first", "later"]:
             measure = f"{which} open to playing"
@@ -366,7 +408,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="processes per player and file")
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--only", default="",
-                        help="comma-separated: paint,open,play (or screen, natural),session,idle,cost")
+                        help="comma-separated: paint,mapped,open,play (or screen, natural),session,idle,cost")
     parser.add_argument("--files", default="", help="comma-separated file names (avi, mpg, xvid-25.avi, …)")
     parser.add_argument("--without", default="", help="comma-separated players to leave out (mpv, VLC, cvlc)")
     parser.add_argument("--results", type=Path, default=Path(__file__).resolve().parent / "results")

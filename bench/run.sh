@@ -9,5 +9,5 @@ BUILD_DIR="${BUILD_DIR:-$(dirname "$SOURCE")/build-bench}"
 
 "$HERE/install-peers.sh"
 cmake -S "$SOURCE" -B "$BUILD_DIR" -G Ninja -DDISCAVO_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j2 --target discavo_harness bare_window window_bench bench_files
+cmake --build "$BUILD_DIR" -j2 --target discavo discavo_harness bare_window map_watch window_bench bench_files
 exec python3 "$HERE/run.py" --build "$BUILD_DIR" "$@"

@@ -1,5 +1,6 @@
 #include "controls/gauge.h"
 
+#include "controls/accessibility.h"
 #include "controls/range_error.h"
 
 #include <QFontMetrics>
@@ -29,6 +30,7 @@ Gauge::Gauge(QWidget *parent)
 {
     // Every pixel comes from the composed picture, so nothing beneath needs erasing.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleFactory();
 }
 
 void Gauge::setMinValue(int value)
@@ -36,26 +38,33 @@ void Gauge::setMinValue(int value)
     if (value > m_maxValue)
         throw ERangeError(-std::int64_t{std::numeric_limits<std::int32_t>::max()},
                           std::int64_t{m_maxValue} - 1);
+    const int percentBefore = percentDone();
     m_minValue = value;
     m_progress = std::max(m_progress, value);
     update();
+    announceGaugeChange(this, percentBefore);
 }
 
 void Gauge::setMaxValue(int value)
 {
     if (value < m_minValue)
         throw ERangeError(std::int64_t{m_minValue} + 1, std::numeric_limits<std::int32_t>::max());
+    const int percentBefore = percentDone();
     m_maxValue = value;
     m_progress = std::min(m_progress, value);
     update();
+    announceGaugeChange(this, percentBefore);
 }
 
 void Gauge::setProgress(int value)
 {
     const int percentBefore = percentDone();
+    const int progressBefore = m_progress;
     m_progress = std::clamp(value, m_minValue, m_maxValue);
     if (percentDone() != percentBefore)
         update();
+    if (m_progress != progressBefore)
+        announceGaugeChange(this, percentBefore);
 }
 
 int Gauge::percentDone() const

@@ -26,7 +26,13 @@ QIcon loadIconResource(QStringView name)
 
 QIcon imageListGlyph(int index)
 {
-    return QIcon(loadPicture(QStringLiteral(":/glyphs/glyph%1.png").arg(index, 2, 10, QLatin1Char('0'))));
+    // A command's menu item and its button show the same glyph: decode it once.
+    static QHash<int, QIcon> decoded;
+    auto found = decoded.constFind(index);
+    if (found == decoded.constEnd())
+        found = decoded.insert(
+            index, QIcon(loadPicture(QStringLiteral(":/glyphs/glyph%1.png").arg(index, 2, 10, QLatin1Char('0')))));
+    return *found;
 }
 
 } // namespace discavo::controls

@@ -1,5 +1,8 @@
 #include "controls/open_dialog.h"
 
+#include "controls/unlisted_file_choices.h"
+#include "controls/unlisted_files_proxy.h"
+
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -68,6 +71,12 @@ bool OpenDialog::execute(QWidget *parent)
     // Qt's own dialog on every desktop: the desktop's choosers are placed by the desktop,
     // drop the entries' pattern texts, and may hang without a session bus.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (m_unlistedFiles) {
+        auto *proxy = new UnlistedFilesProxy(m_unlistedFiles, &dialog); // the dialog owns it
+        dialog.setProxyModel(proxy);
+        connect(&dialog, &QFileDialog::filterSelected, proxy, &UnlistedFilesProxy::refresh);
+        followUnlistedChoices(dialog, *proxy);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted
     dialog.setOption(QFileDialog::HideNameFilterDetails);

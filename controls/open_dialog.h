@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/unlisted_file.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,9 @@ public:
     QString fileName() const { return m_fileName; }   // full path of the last choice
     // A choice made without the dialog; the dialog opens there next time.
     void setFileName(const QString &path) { m_fileName = path; }
+    // The files Qt's listing leaves out (names that are not UTF-8), listed after the others;
+    // fileName() is then the path as shown, for the caller to find the file by.
+    void setUnlistedFileLister(UnlistedFileLister lister) { m_unlistedFiles = std::move(lister); }
 
     // Shows the dialog modally; true when the user accepted a name.
     bool execute(QWidget *parent);
@@ -49,6 +54,7 @@ private:
     QString m_filter;
     int m_filterIndex = 1;
     QString m_fileName;
+    UnlistedFileLister m_unlistedFiles;
 };
 
 } // namespace discavo::controls

@@ -1,5 +1,7 @@
 #include "controls/status_bar.h"
 
+#include "controls/accessibility.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QSizeGrip>
@@ -34,6 +36,7 @@ StatusBar::StatusBar(QWidget *parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFixedHeight(kHeight);
+    installAccessibleFactory();
 }
 
 void StatusBar::setPanelText(int panel, const QString &text)
@@ -44,6 +47,7 @@ void StatusBar::setPanelText(int panel, const QString &text)
         return;
     m_texts[panel] = text;
     update(panelRect(panel));
+    announcePanelText(this, panel);
 }
 
 QString StatusBar::panelText(int panel) const

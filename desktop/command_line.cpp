@@ -1,8 +1,8 @@
 #include "desktop/command_line.h"
 
-#include "mainwindow/file_url.h"
 #include "mainwindow/version_texts.h"
-#include "media/file_names.h"
+#include "media/file_names/byte_names.h"
+#include "media/file_names/file_url.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ CommandLine fileToPlay(const QString &argument, const QString &currentFolder)
     if (argument.isEmpty())
         return failure(QStringLiteral("the file name is empty"));
     if (isUri(argument)) {
-        const QString path = mainwindow::localFileName(QUrl::fromEncoded(media::fileNameToBytes(argument)));
+        const QString path = media::localFileName(QUrl::fromEncoded(media::fileNameToBytes(argument)));
         if (path.isEmpty())
             return failure(QStringLiteral("not a local file: %1").arg(argument));
         return {CommandLine::Verdict::Start, path, {}};

@@ -2,8 +2,8 @@
 
 #include "controls/application_shell.h"
 #include "desktop/mpris_service.h"
-#include "mainwindow/file_url.h"
 #include "mainwindow/t_discavo.h"
+#include "media/file_names/file_url.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -140,7 +140,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &TrackId, qlonglong P
 
 void MprisPlayerAdaptor::OpenUri(const QString &Uri)
 {
-    const QString path = mainwindow::localFileName(QUrl(Uri));
+    const QString path = media::localFileName(QUrl(Uri));
     if (path.isEmpty()) {
         m_service.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not a local file URI: %1").arg(Uri));
         return;

@@ -1,6 +1,6 @@
 #include "desktop/player_state.h"
 
-#include "media/file_names.h"
+#include "media/file_names/byte_names.h"
 #include "media/player_state.h"
 
 #include <QDBusObjectPath>

@@ -3,8 +3,8 @@
 
 #include "mainwindow/t_discavo.h"
 
-#include "mainwindow/file_url.h"
-#include "media/file_names.h"
+#include "media/file_names/byte_names.h"
+#include "media/file_names/file_url.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -33,7 +33,7 @@ QString droppableFile(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1)
         return {};
-    const QString path = localFileName(urls.constFirst());
+    const QString path = media::localFileName(urls.constFirst());
     if (path.isEmpty() || isFolder(path))
         return {};
     return path;

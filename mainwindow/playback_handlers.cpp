@@ -5,13 +5,13 @@
 #include "controls/application_shell.h"
 #include "controls/bound_tool_button.h"
 #include "controls/gauge.h"
-#include "controls/listed_file_name.h"
 #include "controls/message_dialog.h"
 #include "controls/open_dialog.h"
 #include "mainwindow/command_pairs.h"
 #include "mainwindow/length_display.h"
 #include "mainwindow/unit_state.h"
-#include "media/file_names.h"
+#include "media/file_names/readable_names.h"
+#include "media/file_names/shown_names.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -43,13 +43,14 @@ QRect videoDisplayRect()
     return QRect(QPoint(desktop.left(), desktop.top()), QPoint(screen.width(), screen.height()));
 }
 
-// The name the media control opens: Qt shows bytes that are not UTF-8 as U+FFFD, so such a
-// name is looked up among its folder's entries and handed on as the file's own bytes.
-QString mediaFileName(const QString &chosen)
+// The files of a folder whose names are not UTF-8 (Qt's listing leaves them out), for the
+// open dialog to list under their readable names.
+QList<controls::UnlistedFile> unlistedMediaFiles(const QString &folder)
 {
-    if (!chosen.contains(QChar::ReplacementCharacter))
-        return chosen;
-    return media::fileNameFromBytes(controls::listedFileName(chosen));
+    QList<controls::UnlistedFile> files;
+    for (const media::UnlistedFile &file : media::unlistedFiles(folder))
+        files.append({file.shownName, file.size, file.modified});
+    return files;
 }
 
 } // namespace
@@ -63,6 +64,7 @@ QString playErrorText(int32_t errorNumber, const QString &errorMessage)
 void TDiscavo::Control_SeleteFileClick()
 {
     FileOpenDialog->setFilter(kMediaFilter);
+    FileOpenDialog->setUnlistedFileLister(unlistedMediaFiles);
     if (!FileOpenDialog->execute(this))
         return;
     selectMediaFile(FileOpenDialog->fileName());
@@ -70,9 +72,12 @@ void TDiscavo::Control_SeleteFileClick()
 
 void TDiscavo::selectMediaFile(const QString &path)
 {
-    FileOpenDialog->setFileName(path);
+    // The path as the dialog shows it or as it came (a drop, the command line, MPRIS: every
+    // byte kept); the media control gets the file's own name, the user its readable text.
+    const QString file = media::fileNameForShownPath(path);
+    FileOpenDialog->setFileName(media::readableFileName(file));
     setWindowTitle(QStringLiteral("已打开文件:") + fileNamePart(FileOpenDialog->fileName()));
-    MciPlayer1->setFileName(mediaFileName(FileOpenDialog->fileName()));
+    MciPlayer1->setFileName(file);
     setPairEnabled(Control_play, ToolButton_play, true);
 }
 

@@ -1,6 +1,6 @@
 // The baseline: a bare Qt 6 Widgets window with a few labels and a 300 ms timer that
 // updates one of them.
-// Run: bare_window first-paint | bare_window idle SECONDS
+// Run: bare_window first-paint | bare_window idle SECONDS | bare_window shown (stays until ended)
 
 #include "first_paint_probe.h"
 #include "idle_slices.h"
@@ -19,6 +19,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool idle = argc >= 3 && std::strcmp(argv[1], "idle") == 0;
+    const bool stay = argc >= 2 && std::strcmp(argv[1], "shown") == 0;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     for (const char *text : {"00", ":", "00", ":", "00", "时间"})
@@ -35,7 +36,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         if (idle)
             measureIdleSlices(&window, std::atoi(argv[2]), 10);
-        else
+        else if (!stay)
             QCoreApplication::quit();
     });
     window.show();

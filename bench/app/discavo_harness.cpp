@@ -15,8 +15,8 @@
 #include "idle_slices.h"
 #include "playbin_opens.h"
 
+#include "app/process_setup.h"
 #include "controls/application_shell.h"
-#include "mainwindow/program_start.h"
 #include "mainwindow/t_discavo.h"
 
 #include <QAction>
@@ -132,11 +132,12 @@ void timeClicks(TDiscavo &window, const QString &file, int count)
 
 int main(int argc, char **argv)
 {
+    discavo::app::limitMallocArenas();
     ApplicationShell application(argc, argv);
-    discavo::mainwindow::prepareApplication(application);
+    discavo::app::prepareApplication(application);
 
     TDiscavo mainForm;
-    discavo::mainwindow::installMainForm(application, mainForm);
+    discavo::app::installMainForm(application, mainForm);
 
     const QString mode = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString file = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString();

@@ -5,12 +5,12 @@
 // with the opens of valid files ("play") counted apart.
 // Run: soak_bench [--benchmark_counters_tabular=true]; DISCAVO_SOAK_CYCLES overrides 500.
 
+#include "app/process_setup.h"
 #include "bad_input/gui_heartbeat.h"
 #include "cdaudio/cd_image.h"
 #include "cdaudio/cda_stub_bytes.h"
 #include "controls/application_shell.h"
 #include "controls/open_dialog.h"
-#include "mainwindow/program_start.h"
 #include "mainwindow/t_discavo.h"
 #include "mainwindow/unit_state.h"
 #include "mainwindow/version_texts.h"
@@ -68,7 +68,7 @@ public:
         environment->cdDrive =
             mci::cdtest::writeCdImage(folder_.path(), QStringLiteral("disc"), {{true, 150, 440}}).toStdString();
         window_ = std::make_unique<mainwindow::TDiscavo>(environment);
-        mainwindow::installMainForm(*controls::ApplicationShell::instance(), *window_);
+        app::installMainForm(*controls::ApplicationShell::instance(), *window_);
         window_->show();
         const QString stub = folder_.filePath(QStringLiteral("Track01.cda"));
         mci::cdtest::writeFile(stub, mci::cdtest::cdaStubBytes(mci::cdtest::cdaStubForTrack(1)));
@@ -159,8 +159,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
+    discavo::app::limitMallocArenas(); // the program's own set-up, arena cap included
     discavo::controls::ApplicationShell app(argc, argv);
-    discavo::mainwindow::prepareApplication(app); // the program's own set-up, arena cap included
+    discavo::app::prepareApplication(app);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

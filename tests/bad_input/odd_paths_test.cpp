@@ -4,7 +4,7 @@
 #include "bad_input_fixture.h"
 
 #include "media/mci/error_table.h"
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,7 @@ TEST_F(OddPathTest, AFileNamedInBytesThatAreNotUtf8PlaysUnderItsExactName)
 {
     const QByteArray bytes = QFile::encodeName(folder.path()) + "/b\xe9zier \xff.wav";
     ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 500)).constData(), bytes.constData()), 0);
-    EXPECT_TRUE(playThroughWindow(mci::decodeFileName(bytes), "not UTF-8").played());
+    EXPECT_TRUE(playThroughWindow(media::fileNameFromBytes(bytes), "not UTF-8").played());
     ::unlink(bytes.constData()); // the temporary folder cannot name it to remove it
 }
 

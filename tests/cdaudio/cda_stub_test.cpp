@@ -3,6 +3,7 @@
 #include "media/mci/device.h"
 #include "media/mci/error_table.h"
 #include "media/mci/formats/cda_stub.h"
+#include "media/mci/media_file.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -108,7 +109,7 @@ protected:
     int32_t errorReading(const QString &file)
     {
         try {
-            readCdaStub(file);
+            readCdaStub(MediaFile(QFile::encodeName(file)));
         } catch (const MciError &e) {
             return e.code;
         }
@@ -121,7 +122,7 @@ protected:
 TEST_F(CdaStubFile, ReadsAStubFromDisk)
 {
     cdtest::writeFile(path("Track12.cda"), cdaStubBytes(distinctiveStub()));
-    EXPECT_EQ(readCdaStub(path("Track12.cda")), distinctiveStub());
+    EXPECT_EQ(readCdaStub(MediaFile(QFile::encodeName(path("Track12.cda")))), distinctiveStub());
 }
 
 TEST_F(CdaStubFile, MissingFileIsNotFound)

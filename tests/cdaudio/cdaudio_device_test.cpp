@@ -1,10 +1,12 @@
 #include "cd_image.h"
 #include "cda_stub_bytes.h"
 
+#include "media/file_names/byte_names.h"
 #include "media/mci/cd/cdio_handles.h"
 #include "media/mci/devices/cdaudio_device.h"
 #include "media/mci/devices/device_factory.h"
 #include "media/mci/error_table.h"
+#include "media/mci/media_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace discavo::mci {
 namespace {
@@ -48,10 +53,15 @@ protected:
         env->cdDrive = drive.toStdString();
         return env;
     }
+    // Opened as the device factory opens it: looked at, then read through one descriptor.
+    static std::unique_ptr<Device> openStub(const QString &stubPath, const std::shared_ptr<const DeviceEnvironment> &env)
+    {
+        return openCdAudioDevice(MediaFile(QFile::encodeName(stubPath)), env);
+    }
     static int32_t openError(const QString &stubPath, const std::shared_ptr<const DeviceEnvironment> &env)
     {
         try {
-            openCdAudioDevice(stubPath, env);
+            openStub(stubPath, env);
         } catch (const MciError &e) {
             return e.code;
         }
@@ -87,7 +97,7 @@ class CdAudioTrack : public CdAudioDevice, public ::testing::WithParamInterface<
 
 TEST_P(CdAudioTrack, OpensStoppedAtTheStartWithTheTracksLength)
 {
-    const auto device = openCdAudioDevice(stub(GetParam().track), on(GetParam().mixed ? mixedDisc : audioDisc));
+    const auto device = openStub(stub(GetParam().track), on(GetParam().mixed ? mixedDisc : audioDisc));
     EXPECT_EQ(device->deviceType(), "cdaudio");
     EXPECT_EQ(device->mode(), Mode::Stopped);
     EXPECT_EQ(device->length(), GetParam().length);
@@ -106,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CdAudioDevice, SeeksInsideTheTrackAndPlaysToItsEnd)
 {
-    const auto device = openCdAudioDevice(stub(2), on(audioDisc));
+    const auto device = openStub(stub(2), on(audioDisc));
     device->seek(2500ms);
     EXPECT_EQ(device->mode(), Mode::Stopped);
     EXPECT_EQ(device->position(), 2500ms);
@@ -120,7 +130,7 @@ TEST_F(CdAudioDevice, SeeksInsideTheTrackAndPlaysToItsEnd)
 
 TEST_F(CdAudioDevice, PausesAndResumesWhereItWas)
 {
-    const auto device = openCdAudioDevice(stub(1), on(audioDisc));
+    const auto device = openStub(stub(1), on(audioDisc));
     device->play();
     waitUntilPast(*device, 300ms);
     device->pause();
@@ -140,7 +150,7 @@ TEST_F(CdAudioDevice, PausesAndResumesWhereItWas)
 
 TEST_F(CdAudioDevice, PlaysBetweenBoundsAndStopsAtTheEndBound)
 {
-    const auto device = openCdAudioDevice(stub(2), on(audioDisc));
+    const auto device = openStub(stub(2), on(audioDisc));
     device->play(1000ms, 1400ms);
     waitWhilePlaying(*device);
     EXPECT_EQ(device->mode(), Mode::Stopped);
@@ -149,7 +159,7 @@ TEST_F(CdAudioDevice, PlaysBetweenBoundsAndStopsAtTheEndBound)
 
 TEST_F(CdAudioDevice, StopKeepsThePlaceAndASeekPastTheEndIsRefused)
 {
-    const auto device = openCdAudioDevice(stub(2), on(audioDisc));
+    const auto device = openStub(stub(2), on(audioDisc));
     device->seek(1000ms);
     try {
         device->seek(kAudioDisc[1].length() + 1ms);
@@ -176,6 +186,28 @@ TEST_F(CdAudioDevice, OpensThroughTheFactoryByExtensionInAnyCase)
     const auto device = openDevice(upper, on(audioDisc));
     EXPECT_EQ(device->deviceType(), "cdaudio");
     EXPECT_EQ(device->length(), kAudioDisc[1].length());
+}
+
+// Stubs copied from a disc by Chinese Windows carry GBK names; the factory opens them by their
+// own bytes, and a stub that is not a plain file is refused before anything opens it.
+TEST_F(CdAudioDevice, TheFactoryOpensAStubByItsOwnBytesAfterLookingAtIt)
+{
+    const QByteArray gbk = QFile::encodeName(dir.path()) + "/\xb9\xe2\xc5\xcc 02.cda"; // "光盘 02.cda"
+    ASSERT_TRUE(QFile::copy(stub(2), dir.filePath(QStringLiteral("copy.cda"))));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("copy.cda"))).constData(), gbk.constData()), 0);
+    const auto device = openDevice(media::fileNameFromBytes(gbk), on(audioDisc));
+    EXPECT_EQ(device->deviceType(), "cdaudio");
+    EXPECT_EQ(device->length(), kAudioDisc[1].length());
+    ::unlink(gbk.constData()); // the temporary folder cannot name it to remove it
+
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("Track01.cda")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    try {
+        openDevice(dir.filePath(QStringLiteral("Track01.cda")), on(audioDisc)); // would block if opened
+        ADD_FAILURE() << "a FIFO opened as a track stub";
+    } catch (const MciError &e) {
+        EXPECT_EQ(e.code, kErrNotAFile);
+    }
 }
 
 enum class Drive { AudioDisc, MixedDisc, Missing, ImageWithoutItsData, TextFile };

@@ -1,17 +1,25 @@
 #include "controls/open_dialog.h"
 
-#include "controls/listed_file_name.h"
+#include "media/file_names/byte_names.h"
+#include "media/file_names/shown_names.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <filesystem>
 #include <fcntl.h>
@@ -107,52 +115,6 @@ TEST(OpenDialog, RemembersTheAcceptedNameAndFilterEntry)
     EXPECT_EQ(dialog.filterIndex(), 2);
 }
 
-// Creates an empty file, or a folder when the name ends in "/", under the exact bytes given.
-void makeEntry(const QByteArray &path)
-{
-    if (path.endsWith('/')) {
-        ASSERT_EQ(::mkdir(path.constData(), 0700), 0) << path.constData();
-        return;
-    }
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(fd, 0) << path.constData();
-    ::close(fd);
-}
-
-struct ListedCase {
-    const char *what;
-    QList<QByteArray> onDisk; // made in a fresh folder, in order
-    QByteArray chosen;        // the entry chosen, shown as Qt decodes it
-    QByteArray expected;      // the bytes given back
-};
-
-TEST(ListedFileName, FindsTheBytesOfNamesQtShowsWithAReplacementCharacter)
-{
-    const ListedCase cases[] = {
-        {"plain UTF-8 name", {"短曲.wav"}, "短曲.wav", "短曲.wav"},
-        {"Latin-1 bytes in the file name", {"b\xe9zier \xff.wav"}, "b\xe9zier \xff.wav", "b\xe9zier \xff.wav"},
-        {"Latin-1 byte in the folder name", {"caf\xe9/", "caf\xe9/x\xe9.wav"}, "caf\xe9/x\xe9.wav", "caf\xe9/x\xe9.wav"},
-        {"a missing name keeps its UTF-8 encoding", {"other.wav"}, "gone\xe9.wav", "gone\xef\xbf\xbd.wav"},
-        {"two entries shown alike are not guessed between", {"a\xe9.wav", "a\xe8.wav"}, "a\xe8.wav", "a\xef\xbf\xbd.wav"},
-    };
-    for (const ListedCase &c : cases) {
-        QTemporaryDir folder;
-        const QByteArray root = QFile::encodeName(folder.path()) + '/';
-        for (const QByteArray &entry : c.onDisk)
-            makeEntry(root + entry);
-        const QString shown = QFile::decodeName(root + c.chosen);
-        EXPECT_EQ(listedFileName(shown), root + c.expected) << c.what;
-        // Qt cannot name these entries to remove them.
-        std::filesystem::remove_all(root.toStdString());
-    }
-}
-
-TEST(ListedFileName, RelativeAndRootPaths)
-{
-    EXPECT_EQ(listedFileName(QStringLiteral("/")), QByteArray("/"));
-    EXPECT_EQ(listedFileName(QStringLiteral("x\uFFFD")), QByteArray("x\xef\xbf\xbd"));
-}
-
 // Runs the dialog once, answering it with `answer`; returns whether a name was accepted.
 bool runDialog(OpenDialog &dialog, const std::function<void(QFileDialog *)> &answer)
 {
@@ -186,6 +148,165 @@ TEST(OpenDialog, IsQtsOwnDialogCentredOneThirdDownWithTheEntriesTextsInFull)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(frame.left(), (screen.width() - frame.width()) / 2);
     EXPECT_EQ(frame.top(), (screen.height() - frame.height()) / 3);
+}
+
+// A folder as archives from Chinese Windows leave it: names in GBK bytes beside UTF-8 ones, and
+// one that is neither. The dialog lists them through the files' own lister (the one the
+// window gives it), and every way of choosing one hands back the shown path.
+class UnlistedNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const QByteArray &name : {kGbkSong, QByteArray("utf8 \xe6\x9b\xb2.wav"), QByteArray("caf\xe9.wav"),
+                                       QByteArray("\xce\xc4.txt")}) {
+            const int fd = ::open((root + name).constData(), O_CREAT | O_WRONLY, 0600);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        dialog.setTitle(QStringLiteral("打开媒体文件"));
+        dialog.setFilter(kMediaFilter);
+        dialog.setFileName(folder.filePath(QStringLiteral("x")));
+        dialog.setUnlistedFileLister([](const QString &path) {
+            QList<UnlistedFile> files;
+            for (const media::UnlistedFile &file : media::unlistedFiles(path))
+                files.append({file.shownName, file.size, file.modified});
+            return files;
+        });
+    }
+    void TearDown() override { std::filesystem::remove_all(root.toStdString()); } // Qt cannot name them
+
+    // The names the list view shows for the folder, once the GBK one is among them.
+    static QStringList shownNames(QFileDialog *fileDialog, const QString &awaited = QStringLiteral("我的歌.wav"))
+    {
+        auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+        QStringList names;
+        QTest::qWaitFor([&] {
+            names.clear();
+            const QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row)
+                names.append(list->model()->index(row, 0, root).data().toString());
+            return names.contains(awaited);
+        });
+        names.sort();
+        return names;
+    }
+    static QModelIndex shownRow(QFileDialog *fileDialog, const QString &name)
+    {
+        auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            if (list->model()->index(row, 0, root).data().toString() == name)
+                return list->model()->index(row, 0, root);
+        }
+        return {};
+    }
+
+    static inline const QByteArray kGbkSong{"\xce\xd2\xb5\xc4\xb8\xe8.wav"}; // "我的歌.wav"
+    QTemporaryDir folder;
+    QByteArray root = QFile::encodeName(folder.path()) + '/';
+    OpenDialog dialog{nullptr};
+};
+
+TEST_F(UnlistedNames, AreListedReadablyUnderTheFilterAndOfferedByTheCompleter)
+{
+    QStringList audio;
+    QStringList all;
+    QStringList completions;
+    runDialog(dialog, [&](QFileDialog *fileDialog) {
+        audio = shownNames(fileDialog);
+        fileDialog->selectNameFilter(fileDialog->nameFilters().at(2));
+        all = shownNames(fileDialog, QStringLiteral("文.txt"));
+        auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        // Typed as an input method commits Chinese text, so the completer completes it.
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("我"));
+        QCoreApplication::sendEvent(edit, &typed);
+        QCompleter *completer = edit->completer();
+        for (int i = 0; completer && completer->setCurrentRow(i); ++i)
+            completions.append(completer->currentCompletion());
+        static_cast<QDialog *>(fileDialog)->reject();
+    });
+    EXPECT_EQ(audio, QStringList({QStringLiteral("caf\\xe9.wav"), QStringLiteral("utf8 曲.wav"), QStringLiteral("我的歌.wav")}));
+    EXPECT_EQ(all, QStringList({QStringLiteral("caf\\xe9.wav"), QStringLiteral("utf8 曲.wav"), QStringLiteral("我的歌.wav"),
+                                QStringLiteral("文.txt")}));
+    EXPECT_EQ(completions, QStringList({QStringLiteral("我的歌.wav")}));
+}
+
+TEST_F(UnlistedNames, StaySelectedWhenTheFolderIsSortedAgain)
+{
+    QStringList selected;
+    QString nameField;
+    runDialog(dialog, [&](QFileDialog *fileDialog) {
+        shownNames(fileDialog);
+        auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+        auto *tree = fileDialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        list->setFocus();
+        list->selectionModel()->setCurrentIndex(shownRow(fileDialog, QStringLiteral("我的歌.wav")),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree->sortByColumn(0, Qt::DescendingOrder); // as a click on the name column's header does
+        QTest::qWait(50);
+        for (const QModelIndex &row : list->selectionModel()->selectedRows())
+            selected.append(row.data().toString());
+        if (list->currentIndex().isValid())
+            selected.append(QStringLiteral("current ") + list->currentIndex().data().toString());
+        nameField = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        static_cast<QDialog *>(fileDialog)->reject();
+    });
+    EXPECT_EQ(selected, QStringList({QStringLiteral("我的歌.wav"), QStringLiteral("current 我的歌.wav")}));
+    EXPECT_EQ(nameField.toStdString(), "我的歌.wav");
+}
+
+enum class Choice { DoubleClick, EnterKey, SelectAndOpen, DetailViewDoubleClick, TypedName };
+
+TEST_F(UnlistedNames, EveryWayOfChoosingOneGivesItsShownPath)
+{
+    const std::pair<Choice, const char *> choices[] = {{Choice::DoubleClick, "double click"},
+                                                       {Choice::EnterKey, "Enter key"},
+                                                       {Choice::SelectAndOpen, "selected, then Open"},
+                                                       {Choice::DetailViewDoubleClick, "double click in details"},
+                                                       {Choice::TypedName, "typed"}};
+    for (const auto &[choice, what] : choices) {
+        dialog.setFileName(folder.filePath(QStringLiteral("x")));
+        QString nameField;
+        const bool accepted = runDialog(dialog, [&, choice = choice](QFileDialog *fileDialog) {
+            shownNames(fileDialog);
+            auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+            auto *tree = fileDialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            const QModelIndex row = shownRow(fileDialog, QStringLiteral("我的歌.wav"));
+            switch (choice) {
+            case Choice::DoubleClick:
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+                break;
+            case Choice::EnterKey:
+                list->setFocus();
+                list->setCurrentIndex(row);
+                QTest::keyClick(list, Qt::Key_Return);
+                break;
+            case Choice::SelectAndOpen:
+                list->setFocus(); // the name field fills from a selection made away from it
+                list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                nameField = edit->text();
+                fileDialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+                break;
+            case Choice::DetailViewDoubleClick:
+                fileDialog->setViewMode(QFileDialog::Detail);
+                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+                break;
+            case Choice::TypedName:
+                edit->setText(QStringLiteral("我的歌.wav"));
+                QTest::keyClick(edit, Qt::Key_Return);
+                break;
+            }
+            if (fileDialog->isVisible())
+                static_cast<QDialog *>(fileDialog)->reject();
+        });
+        EXPECT_TRUE(accepted) << what;
+        EXPECT_EQ(dialog.fileName().toStdString(), folder.filePath(QStringLiteral("我的歌.wav")).toStdString()) << what;
+        EXPECT_EQ(media::fileNameToBytes(media::fileNameForShownPath(dialog.fileName())), root + kGbkSong) << what;
+        if (choice == Choice::SelectAndOpen)
+            EXPECT_EQ(nameField.toStdString(), "我的歌.wav");
+    }
 }
 
 } // namespace

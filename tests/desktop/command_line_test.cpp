@@ -2,8 +2,8 @@
 // help, version and errors as command-line programs give them.
 
 #include "desktop/command_line.h"
-#include "mainwindow/file_url.h"
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
+#include "media/file_names/file_url.h"
 
 #include <QUrl>
 
@@ -19,7 +19,7 @@ const QString kFolder = QStringLiteral("/home/用户/音乐");
 
 QString bytes(const char *raw)
 {
-    return mci::decodeFileName(QByteArray(raw));
+    return media::fileNameFromBytes(QByteArray(raw));
 }
 
 struct Case {
@@ -94,17 +94,17 @@ TEST(LocalFileName, KeepsTheBytesOfTheName)
 {
     const QString name = bytes("/tmp/\xe9t\xe9 \xff.wav");
     const QUrl url = QUrl::fromEncoded("file:///tmp/%E9t%E9%20%FF.wav");
-    EXPECT_EQ(mainwindow::localFileName(url), name);
-    EXPECT_EQ(mci::encodeFileName(mainwindow::localFileName(url)), QByteArray("/tmp/\xe9t\xe9 \xff.wav"));
+    EXPECT_EQ(media::localFileName(url), name);
+    EXPECT_EQ(media::fileNameToBytes(media::localFileName(url)), QByteArray("/tmp/\xe9t\xe9 \xff.wav"));
     // Qt's own URL of a UTF-8 name comes back as that name.
-    EXPECT_EQ(mainwindow::localFileName(QUrl::fromLocalFile(QStringLiteral("/tmp/中文 #1?.wav"))),
+    EXPECT_EQ(media::localFileName(QUrl::fromLocalFile(QStringLiteral("/tmp/中文 #1?.wav"))),
               QStringLiteral("/tmp/中文 #1?.wav"));
 }
 
 TEST(LocalFileName, RefusesWhatIsNoLocalFile)
 {
     for (const char *url : {"http://host/a.wav", "file://host/a.wav", "a.wav", "", "smb://x/y.wav"})
-        EXPECT_TRUE(mainwindow::localFileName(QUrl(QString::fromUtf8(url))).isEmpty()) << url;
+        EXPECT_TRUE(media::localFileName(QUrl(QString::fromUtf8(url))).isEmpty()) << url;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "../playback/playback_fixture.h"
 
 #include "about/t_discavo_about.h"
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace discavo::testing {
 namespace {
@@ -30,7 +31,7 @@ std::unique_ptr<QMimeData> uriList(const QByteArray &lines)
 
 QByteArray uriOf(const QString &path)
 {
-    return "file://" + mci::encodeFileName(path).toPercentEncoding("/") + "\r\n";
+    return "file://" + media::fileNameToBytes(path).toPercentEncoding("/") + "\r\n";
 }
 
 // Takes every drag. Qt remembers the last widget that took a drag until the platform ends the
@@ -128,15 +129,20 @@ TEST_F(FileDropTest, ADroppedFileIsChosenAndPlayedAsFromTheDialog)
 
 TEST_F(FileDropTest, ANameThatIsNotUtf8IsDroppedByItsBytes)
 {
-    const QString file = mci::decodeFileName(QFile::encodeName(folder.path()) + "/\xb2\xe2\xca\xd4.wav");
-    ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 3000)).constData(), mci::encodeFileName(file).constData()), 0);
+    const QString file = media::fileNameFromBytes(QFile::encodeName(folder.path()) + "/\xb2\xe2\xca\xd4.wav");
+    ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 3000)).constData(), media::fileNameToBytes(file).constData()), 0);
     // Should it fail to open, its error dialog is closed rather than left to hang the test.
     const QPointer<QTimer> watcher = whenModalShown([](QWidget *modal) { modal->close(); }, 3000);
     ASSERT_TRUE(drop(*uriList(uriOf(file))));
     ASSERT_TRUE(waitUntil([&] { return window->MciPlayer1->mode() == media::TMPModes::mpPlaying; }, 2000));
     EXPECT_EQ(window->MciPlayer1->fileName(), file);
+    // Its GBK bytes read as "测试": the captions and the dialog's next start show that name.
+    EXPECT_EQ(window->windowTitle().toStdString(), "正在播放文件:测试.wav...");
+    EXPECT_EQ(window->FileOpenDialog->fileName(), folder.filePath(QStringLiteral("测试.wav")));
     if (watcher)
         watcher->deleteLater();
+    window->Control_stop->trigger();
+    ::unlink(media::fileNameToBytes(file).constData()); // the temporary folder cannot name it to remove it
 }
 
 TEST_F(FileDropTest, ABadFileDroppedShowsThePlayCommandsError)

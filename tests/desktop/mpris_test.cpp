@@ -7,7 +7,9 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/mpris_service.h"
+#include "media/file_names/byte_names.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTemporaryDir>
@@ -284,6 +286,20 @@ TEST_F(MprisTest, OpenUriChoosesAndPlaysAFile)
     EXPECT_NE(web.status, 0);
     EXPECT_TRUE(web.err.contains(QStringLiteral("InvalidArgs"))) << web.err.toStdString();
     EXPECT_EQ(window->FileOpenDialog->fileName(), file);
+}
+
+// A name in GBK bytes (from an archive made on Chinese Windows) arrives percent-encoded byte
+// by byte; the file plays and the window shows its readable name.
+TEST_F(MprisTest, OpenUriOfANameThatIsNotUtf8PlaysItUnderItsReadableName)
+{
+    const QByteArray bytes = QFile::encodeName(folder.path()) + "/\xce\xd2\xb5\xc4\xb8\xe8.wav"; // "我的歌.wav"
+    ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 3000)).constData(), bytes.constData()), 0);
+    command("OpenUri", {QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"))});
+    EXPECT_EQ(window->windowTitle().toStdString(), "正在播放文件:我的歌.wav...");
+    EXPECT_EQ(window->MciPlayer1->fileName(), media::fileNameFromBytes(bytes));
+    EXPECT_EQ(player("PlaybackStatus"), u"<'Playing'>");
+    window->Control_stop->trigger();
+    ::unlink(bytes.constData()); // the temporary folder cannot name it to remove it
 }
 
 TEST_F(MprisTest, ABadFileAnswersTheCallerAndShowsTheErrorDialog)

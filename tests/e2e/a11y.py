@@ -8,6 +8,10 @@ a11y.py <pid> texts <caption>             the texts of that window's buttons, la
                                           (a caption ending in "*" names the window it begins)
 a11y.py <pid> press <caption> <button>    presses the enabled button of that name in the window
 a11y.py <pid> type <caption> <text>       puts text into the window's focused (else first) text field
+a11y.py <pid> playback <caption>          the window's status bar ("status", its panels' texts) and
+                                          shown progress bar ("progress", value, minimum, maximum, text)
+a11y.py <pid> watch <seconds>             for that long, the value and name changes the player
+                                          announces ("value"/"name", role, value or name), one a line
 
 Exit status 0 on success, 1 when the window, button or field is not there (yet).
 """
@@ -95,12 +99,57 @@ def type_text(win, value):
     return False
 
 
+def first_of_role(win, role):
+    for node in descendants(win):
+        if node.getRole() == role and showing(node):
+            return node
+    return None
+
+
+def playback(win):
+    status = first_of_role(win, pyatspi.ROLE_STATUS_BAR)
+    if status is None:
+        return None
+    panels = [child.name for child in status if child is not None and child.getRole() == pyatspi.ROLE_LABEL]
+    lines = ["status\t" + "\t".join(panels)]
+    bar = first_of_role(win, pyatspi.ROLE_PROGRESS_BAR)  # shown only while a file is open
+    if bar is not None:
+        value = bar.queryValue()
+        text = bar.queryText()
+        lines.append(f"progress\t{value.currentValue:g}\t{value.minimumValue:g}\t{value.maximumValue:g}\t"
+                     f"{text.getText(0, text.characterCount)}")
+    return lines
+
+
+def watch(pid, seconds):
+    def heard(event):
+        source = event.source
+        try:
+            if source is None or source.get_process_id() != pid:
+                return
+            if event.type.endswith("accessible-value"):
+                print(f"value\t{source.getRoleName()}\t{source.queryValue().currentValue:g}", flush=True)
+            elif event.type.endswith("accessible-name"):
+                print(f"name\t{source.getRoleName()}\t{source.name}", flush=True)
+        except Exception:  # an object gone by the time it is read: not for this listener
+            pass
+
+    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-value",
+                                           "object:property-change:accessible-name")
+    print("listening", flush=True)
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+
+
 def main():
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
     pyatspi.setTimeout(3000, 15000)  # milliseconds: for a reply, and for a reply at start-up
     app = application(pid)
     if app is None:
         return 1
+    if command == "watch":
+        watch(pid, float(args[0]))
+        return 0
     if command == "windows":
         print("\n".join(w.name for w in windows(app)))
         return 0
@@ -112,6 +161,12 @@ def main():
         return 0
     if command == "press":
         return 0 if press(win, args[1]) else 1
+    if command == "playback":
+        lines = playback(win)
+        if lines is None:
+            return 1
+        print("\n".join(lines))
+        return 0
     if command == "type":
         return 0 if type_text(win, args[1]) else 1
     raise SystemExit(f"unknown command {command}")

@@ -19,7 +19,7 @@ struct Target {
 
 const Target kTargets[] = {
     {"midi_file", &midiFile},           {"cda_stub", &cdaStub},     {"command_strings", &commandStrings},
-    {"program_stream", &programStream}, {"file_name", &fileName},
+    {"program_stream", &programStream}, {"file_name", &fileName},   {"mpeg_audio", &mpegAudio},
 };
 
 class CorpusReplay : public ::testing::TestWithParam<Target> {};

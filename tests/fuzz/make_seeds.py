@@ -109,6 +109,31 @@ def program_seeds():
     write("program_stream", "cdxa.bin", bytes([128]) + riff(b"CDXA", [(b"fmt ", b"\0" * 16), (b"data", sectors)]))
 
 
+def mpeg_frame(header, size, fill=b"\x55"):
+    return header + fill * (size - 4)
+
+
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def mpeg_audio_seeds():
+    low = mpeg_frame(b"\xff\xfb\x10\x00", 104)  # MPEG-1 layer III, 32 kbit/s, 44.1 kHz
+    mpeg2 = mpeg_frame(b"\xff\xf3\x80\x00", 208)  # MPEG-2 layer III, 64 kbit/s, 22.05 kHz
+    layer1 = mpeg_frame(b"\xff\xff\x14\x00", 32)  # MPEG-1 layer I, 32 kbit/s, 48 kHz
+    xing = bytearray(mpeg_frame(b"\xff\xfb\x90\x00", 417, b"\0"))
+    lame = b"Xing" + b"\0\0\0\x07" + b"\0" * 108 + b"LAME3.100" + b"\0" * 12 + b"\x24\x03\xe8"
+    xing[36:36 + len(lame)] = lame
+    id3 = b"ID3\x04\x00\x10" + syncsafe(60) + low[:60] + b"3DI\x04\x00\x10" + syncsafe(60)
+    ape_footer = b"APETAGEX" + struct.pack("<IIII", 2000, 40, 1, 0x80000000) + b"\0" * 8
+    write("mpeg_audio", "layer3-vbr.mp3", low * 10 + mpeg_frame(b"\xff\xfb\x32\x00", 157) * 4)
+    write("mpeg_audio", "mpeg2-layer3.mp3", mpeg2 * 8)
+    write("mpeg_audio", "layer1.mp1", layer1 * 20)
+    write("mpeg_audio", "xing-lame.mp3", bytes(xing) + low * 20)
+    write("mpeg_audio", "tags-both-ends.mp3", id3 + low * 12 + b"\xff" * 8 + ape_footer + b"TAG" + b"\xff" * 125)
+    write("mpeg_audio", "garbage-between.mp3", low * 5 + b"\xff\xfb junk \xff\xfb\x90\x00" + low * 5 + low[:50])
+
+
 def name_seeds():
     write("file_name", "plain.bin", b"/tmp/plain name.wav")
     write("file_name", "chinese.bin", "/tmp/中文 文件名.mid".encode())
@@ -122,3 +147,4 @@ if __name__ == "__main__":
     command_seeds()
     program_seeds()
     name_seeds()
+    mpeg_audio_seeds()

@@ -1,4 +1,4 @@
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
 #include <QFile>
 
@@ -17,14 +17,14 @@ TEST(FileName, EveryByteStringRoundTrips)
         QByteArray("/tmp/\xed\xa0\x80.wav"),                     // an encoded surrogate
     };
     for (const QByteArray &bytes : names)
-        EXPECT_EQ(mci::encodeFileName(mci::decodeFileName(bytes)), bytes) << bytes.toHex().constData();
+        EXPECT_EQ(media::fileNameToBytes(media::fileNameFromBytes(bytes)), bytes) << bytes.toHex().constData();
 }
 
 TEST(FileName, ValidUtf8ReadsAsQtReadsIt)
 {
     const QByteArray bytes("/tmp/\xe4\xb8\xad\xe6\x96\x87.wav");
-    EXPECT_EQ(mci::decodeFileName(bytes), QFile::decodeName(bytes));
-    EXPECT_EQ(mci::encodeFileName(QStringLiteral("/tmp/中文.wav")), QFile::encodeName(QStringLiteral("/tmp/中文.wav")));
+    EXPECT_EQ(media::fileNameFromBytes(bytes), QFile::decodeName(bytes));
+    EXPECT_EQ(media::fileNameToBytes(QStringLiteral("/tmp/中文.wav")), QFile::encodeName(QStringLiteral("/tmp/中文.wav")));
 }
 
 } // namespace

@@ -272,7 +272,7 @@ void writeCdxa(const QString &path, const QByteArray &programStream)
 
 } // namespace discavo::media::test
 
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -317,7 +317,7 @@ Library names(const QString &dir)
     l.unknownCodecAvi = at("unknown-codec.avi");
     l.oddNames[0] = at("it's a \"quoted\" name !.wav");
     l.oddNames[1] = at("中文 文件名.mid");
-    l.oddNames[2] = mci::decodeFileName(QFile::encodeName(dir) + "/bad\xff\xfe name.wav");
+    l.oddNames[2] = media::fileNameFromBytes(QFile::encodeName(dir) + "/bad\xff\xfe name.wav");
     return l;
 }
 
@@ -350,7 +350,7 @@ void make(const Library &l)
     writeBytes(l.oddNames[0], readBytes(l.wavPcm8));
     writeBytes(l.oddNames[1], midiType0Song());
     const QByteArray wav = readBytes(l.wavPcm8);
-    std::FILE *f = std::fopen(mci::encodeFileName(l.oddNames[2]).constData(), "wb"); // not UTF-8
+    std::FILE *f = std::fopen(media::fileNameToBytes(l.oddNames[2]).constData(), "wb"); // not UTF-8
     std::fwrite(wav.constData(), 1, size_t(wav.size()), f);
     std::fclose(f);
 }

@@ -5,14 +5,126 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 namespace discavo::media {
 namespace {
 
-// Used to fail at open with "no length": the length of an MP3 without a header frame is
-// only an estimate from its bit rate, which came a moment after the device prerolled.
-TEST(Mp3WithoutHeaderFrame, OpensWithItsLengthEstimatedFromTheBitRate)
+// Runs a fixed pipeline description to its end, with files given to its elements by name
+// (as properties, never pasted into the description); false on an error.
+bool runPipeline(const char *description, const std::vector<std::pair<const char *, QString>> &files,
+                 const std::function<void(GstElement *)> &prepare = {})
+{
+    gst_init(nullptr, nullptr);
+    GstElement *pipeline = gst_parse_launch(description, nullptr);
+    if (!pipeline)
+        return false;
+    for (const auto &[name, path] : files) {
+        GstElement *element = gst_bin_get_by_name(GST_BIN(pipeline), name);
+        g_object_set(element, "location", QFile::encodeName(path).constData(), nullptr);
+        gst_object_unref(element);
+    }
+    if (prepare)
+        prepare(pipeline);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    GstMessage *message = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+}
+
+// 1 s of silence, 2 s of noise, 2 s of silence: a VBR encoder's bit rate jumps from 32 to
+// over 200 kbit/s and back, so a length estimated from the first frames is far off. The
+// encoder writes no Xing header.
+void writeVbrMp3(const QString &path)
+{
+    ASSERT_TRUE(runPipeline(
+        "concat name=c ! audioconvert ! lamemp3enc target=quality quality=2 ! filesink name=out "
+        "audiotestsrc wave=silence num-buffers=10 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! c. "
+        "audiotestsrc wave=white-noise num-buffers=20 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! c. "
+        "audiotestsrc wave=silence num-buffers=20 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! c.",
+        {{"out", path}}));
+}
+
+void addXingHeader(const QString &from, const QString &to)
+{
+    ASSERT_TRUE(runPipeline("filesrc name=in ! mpegaudioparse ! xingmux ! filesink name=out", {{"in", from}, {"out", to}}));
+}
+
+// An ID3v2.4 tag with a footer (a cover picture's worth of bytes, some looking like frame
+// headers) in front, an ID3v1 tag at the end.
+QByteArray withTags(const QByteArray &mp3)
+{
+    const int body = 40000;
+    QByteArray content = QByteArray("\xFF\xFB\x10\x00", 4).repeated(body / 4);
+    const char syncsafe[4] = {char((body >> 21) & 0x7F), char((body >> 14) & 0x7F), char((body >> 7) & 0x7F),
+                              char(body & 0x7F)};
+    const QByteArray size(syncsafe, 4);
+    const QByteArray head = QByteArray("ID3\x04\x00\x10", 6) + size + content + QByteArray("3DI\x04\x00\x10", 6) + size;
+    return head + mp3 + "TAG" + QByteArray(125, ' ');
+}
+
+// The true length: every sample GStreamer's decoder puts out, in milliseconds.
+int64_t decodedMs(const QString &path)
+{
+    int64_t bytes = 0;
+    const bool ok = runPipeline(
+        "filesrc name=in ! decodebin ! audioconvert ! audio/x-raw,format=S16LE,channels=1,rate=44100 ! "
+        "fakesink name=sink signal-handoffs=true sync=false",
+        {{"in", path}}, [&](GstElement *pipeline) {
+            GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+            g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement *, GstBuffer *buffer, GstPad *, gpointer total) {
+                                 *static_cast<int64_t *>(total) += int64_t(gst_buffer_get_size(buffer));
+                             }),
+                             &bytes);
+            gst_object_unref(sink);
+        });
+    return ok ? bytes / 2 * 1000 / 44100 : -1;
+}
+
+// Used to be an estimate from the first frames' bit rate (seconds off, and changing while
+// the file played) or one frame too long (a Xing header counting itself); the frames are
+// now counted.
+TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSample)
+{
+    QTemporaryDir folder;
+    const QString withXing = folder.filePath(QStringLiteral("xing.mp3"));
+    const QString plain = folder.filePath(QStringLiteral("plain.mp3"));
+    const QString tagged = folder.filePath(QStringLiteral("tagged.mp3"));
+    writeVbrMp3(plain);
+    addXingHeader(plain, withXing);
+    test::writeBytes(tagged, withTags(test::readBytes(plain)));
+    for (const QString &file : {withXing, plain, tagged}) {
+        SCOPED_TRACE(file.toStdString());
+        const int64_t expected = decodedMs(file);
+        ASSERT_GT(expected, 4900);
+        MediaControl control(test::testEnvironment());
+        control.setFileName(file);
+        control.open();
+        EXPECT_NEAR(control.length(), expected, 1);
+        // The end lies where the length says: playing the last half second ends the file.
+        control.setPosition(control.length() - 500);
+        control.play();
+        EXPECT_TRUE(test::waitUntil([&] { return control.mode() == TMPModes::mpStopped; }));
+        EXPECT_EQ(control.position(), control.length());
+    }
+}
+
+// Used to fail at open with "no length": GStreamer knows the length of an MP3 without a
+// header frame only as an estimate from its bit rate, which comes a moment after preroll.
+// Its frames are counted now, so the length is there at once.
+TEST(Mp3WithoutHeaderFrame, OpensWithItsLength)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("plain.mp3"));

@@ -1,31 +1,115 @@
-// A file whose name is not UTF-8 (Latin-1 bytes), chosen by the name the dialog shows for
-// it (Qt puts U+FFFD for each such byte), opens under its own bytes and plays.
+// Files whose names are not UTF-8, as archives and discs from Chinese Windows leave them (GBK
+// bytes), chosen in the real open dialog as a user does: listed there under a readable name,
+// they open under their own bytes and play, and the window's captions read that name.
 
 #include "playback_fixture.h"
 
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
+#include "media/file_names/readable_names.h"
 
 #include <QFile>
+#include <QListView>
+#include <QTest>
 
 #include <cstdio>
 
 namespace discavo::testing {
 namespace {
 
-TEST_F(PlaybackTest, ANameInLatin1BytesChosenAsShownOpensTheFileItself)
-{
-    const QByteArray bytes = QFile::encodeName(folder.path()) + "/b\xe9zier.wav";
-    ASSERT_EQ(std::rename(QFile::encodeName(wav("plain.wav", 500)).constData(), bytes.constData()), 0);
-    const QString shown = QFile::decodeName(bytes);
-    ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
+class UnlistedNamePlaybackTest : public PlaybackTest {
+protected:
 
-    select(shown);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:b\uFFFDzier.wav"));
-    EXPECT_EQ(window->MciPlayer1->fileName(), mci::decodeFileName(bytes));
+    // A short tone stored under these exact bytes in the test folder.
+    QByteArray toneAt(const QByteArray &name)
+    {
+        const QByteArray bytes = QFile::encodeName(folder.path()) + '/' + name;
+        EXPECT_EQ(std::rename(QFile::encodeName(wav("plain.wav", 500)).constData(), bytes.constData()), 0);
+        made.append(bytes);
+        return bytes;
+    }
+
+    // Opens "选定媒体文件" in the folder and chooses the row shown as `shown`.
+    bool chooseRow(const QString &shown)
+    {
+        window->FileOpenDialog->setFileName(folder.filePath(QStringLiteral("x")));
+        bool found = false;
+        auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
+                                           [&](QWidget *dialog) {
+                                               auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+                                               QModelIndex row;
+                                               QTest::qWaitFor([&] {
+                                                   const QModelIndexList hits = list->model()->match(
+                                                       list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole,
+                                                       shown, 1, Qt::MatchExactly);
+                                                   row = hits.value(0);
+                                                   return row.isValid() && list->visualRect(row).isValid();
+                                               });
+                                               found = row.isValid();
+                                               if (found) { // moved to with the keys, then Enter
+                                                   list->setFocus();
+                                                   list->setCurrentIndex(row);
+                                                   QTest::keyClick(list, Qt::Key_Return);
+                                               }
+                                               if (dialog->isVisible())
+                                                   static_cast<QDialog *>(dialog)->reject();
+                                           });
+        window->Control_SeleteFile->trigger();
+        QObject::disconnect(connection);
+        return found;
+    }
+
+    void TearDown() override
+    {
+        for (const QByteArray &bytes : made)
+            std::remove(bytes.constData()); // the temporary folder cannot name them to remove them
+        PlaybackTest::TearDown();
+    }
+
+    QList<QByteArray> made;
+};
+
+struct NameCase {
+    const char *what;
+    QByteArray bytes;
+    QString shown;
+};
+
+TEST_F(UnlistedNamePlaybackTest, ChosenInTheDialogByItsReadableNameItPlaysUnderThatCaption)
+{
+    const NameCase cases[] = {
+        {"GBK", "\xce\xd2\xb5\xc4\xb8\xe8.wav", QStringLiteral("我的歌.wav")},
+        {"UTF-8", "\xe4\xb9\x90\xe6\x9b\xb2.wav", QStringLiteral("乐曲.wav")},
+        {"neither", "caf\xe9 \xff.wav", QStringLiteral("caf\\xe9 \\xff.wav")},
+    };
+    for (const NameCase &c : cases)
+        toneAt(c.bytes);
+    for (const NameCase &c : cases) {
+        ASSERT_TRUE(chooseRow(c.shown)) << c.what;
+        EXPECT_EQ(window->windowTitle().toStdString(), ("已打开文件:" + c.shown).toStdString()) << c.what;
+        EXPECT_EQ(window->MciPlayer1->fileName(), media::fileNameFromBytes(QFile::encodeName(folder.path()) + '/' + c.bytes))
+            << c.what;
+        EXPECT_EQ(play(), QString()) << c.what;
+        const QString playing = QStringLiteral("正在播放文件:") + c.shown + QStringLiteral("...");
+        EXPECT_EQ(window->windowTitle().toStdString(), playing.toStdString()) << c.what;
+        EXPECT_EQ(shell()->title().toStdString(), playing.toStdString()) << c.what;
+        EXPECT_EQ(window->MciPlayer1->mode(), media::TMPModes::mpPlaying) << c.what;
+        window->Control_stop->trigger();
+    }
+}
+
+TEST_F(UnlistedNamePlaybackTest, ANameTypedAsQtShowsItOpensTheFileItself)
+{
+    // Qt's own text for a name that is not UTF-8 puts U+FFFD for each such byte.
+    const QByteArray bytes = toneAt("b\xe9zier.wav");
+    const QString typed = QFile::decodeName(bytes);
+    ASSERT_TRUE(typed.contains(QChar::ReplacementCharacter));
+
+    select(typed);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:") + media::readableName("b\xe9zier.wav"));
+    EXPECT_EQ(window->MciPlayer1->fileName(), media::fileNameFromBytes(bytes));
     EXPECT_EQ(play(), QString());
     EXPECT_TRUE(window->MciPlayer1->isOpen());
     window->Control_stop->trigger();
-    std::remove(bytes.constData()); // the temporary folder cannot name it to remove it
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 
 namespace discavo::mci {
 
-std::unique_ptr<Device> openCdAudioDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment)
+std::unique_ptr<Device> openCdAudioDevice(const MediaFile &file, const std::shared_ptr<const DeviceEnvironment> &environment)
 {
-    const CdaStub stub = readCdaStub(path);
+    const CdaStub stub = readCdaStub(file);
     const CdTrackLocation location = locateCdTrack(environment->cdDrive, stub.track);
     PipelineSource source;
     // In its default mode the source streams one track and counts time from the track's start.

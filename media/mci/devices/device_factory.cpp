@@ -4,12 +4,11 @@
 #include "media/mci/devices/general_device.h"
 #include "media/mci/devices/sequencer_device.h"
 #include "media/mci/devices/wave_device.h"
+#include "media/file_names/byte_names.h"
 #include "media/mci/error_table.h"
-#include "media/mci/file_name.h"
 #include "media/mci/media_file.h"
 
 #include <QFileInfo>
-
 
 namespace discavo::mci {
 
@@ -35,10 +34,11 @@ std::string deviceTypeForPath(const QString &path)
 std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment)
 {
     const std::string type = deviceTypeForPath(path);
+    // The exact bytes of the name, also for names that are not valid UTF-8; every type, the
+    // track stubs too, is looked at before it is opened and read through this one descriptor.
+    const MediaFile file(media::fileNameToBytes(path));
     if (type == "cdaudio")
-        return openCdAudioDevice(path, environment);
-    // The exact bytes of the name, also for names that are not valid UTF-8.
-    const MediaFile file(encodeFileName(path));
+        return openCdAudioDevice(file, environment);
     if (type == "waveaudio")
         return openWaveDevice(file, environment);
     if (type == "sequencer")

@@ -2,11 +2,28 @@
 
 #include "media/mci/engine/gst_support.h"
 #include "media/mci/engine/pipeline_device.h"
+#include "media/mci/formats/mpeg_audio_frames.h"
 #include "media/mci/formats/mpeg_length.h"
+
+#include <QByteArrayList>
 
 #include <algorithm>
 
 namespace discavo::mci {
+
+namespace {
+
+// MPEG audio by its name: its frames are counted for an exact length.
+bool isMpegAudioName(const QByteArray &path)
+{
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot < 0 || path.indexOf('/', dot) >= 0)
+        return false;
+    static const QByteArrayList kSuffixes{"mp3", "mp2", "mp1", "mpa", "m1a", "m2a"};
+    return kSuffixes.contains(path.mid(dot + 1).toLower());
+}
+
+} // namespace
 
 std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::string &deviceType,
                                           const std::shared_ptr<const DeviceEnvironment> &environment)
@@ -17,7 +34,12 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
         g_object_set(src.get(), "location", encodedPath.constData(), nullptr);
         return src;
     };
-    if (deviceType == "mpegvideo")
+    if (deviceType == "mpegvideo" && isMpegAudioName(file.path())) {
+        source.knownLength = mpegAudioLength([&file](int64_t offset, int64_t count) { return file.read(offset, count); },
+                                             file.size());
+        source.lengthIsExact = source.knownLength.has_value();
+    }
+    if (deviceType == "mpegvideo" && !source.knownLength)
         source.knownLength = programStreamLength(file.read(0, kProgramStreamWindow),
                                                  file.read(std::max<int64_t>(0, file.size() - kProgramStreamWindow), kProgramStreamWindow));
     return std::make_unique<GstPipelineDevice>(deviceType, std::move(source), environment);

@@ -405,7 +405,7 @@ void GstPipelineDevice::open(const PipelineSource &source)
     } else {
         if (!outcome.audio && !outcome.video)
             throw MciError{kErrInvalidFile, {}};
-        const gint64 duration = waitForDuration();
+        const gint64 duration = source.lengthIsExact ? source.knownLength->count() : waitForDuration();
         if (duration < 0)
             throw MciError{kErrEndlessStream, {}};
         s_.lengthNs = std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);

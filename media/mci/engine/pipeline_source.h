@@ -36,6 +36,9 @@ struct PipelineSource {
     // A length measured by the caller, used when the demuxer reports less (MPEG program
     // streams, whose demuxer estimates the length from the clock references).
     std::optional<std::chrono::nanoseconds> knownLength;
+    // The known length is exact (MPEG audio frames counted): it stands even where the
+    // demuxer's estimate is longer, and no estimate is waited for.
+    bool lengthIsExact = false;
 };
 
 } // namespace discavo::mci

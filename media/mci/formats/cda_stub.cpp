@@ -2,9 +2,7 @@
 
 #include "media/mci/device.h"
 #include "media/mci/error_table.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "media/mci/media_file.h"
 
 #include <algorithm>
 #include <string_view>
@@ -79,20 +77,10 @@ std::variant<CdaStub, CdaStubFault> parseCdaStub(std::span<const std::byte> byte
     return stub;
 }
 
-CdaStub readCdaStub(const QString &path)
+CdaStub readCdaStub(const MediaFile &file)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw MciError{kErrFileNotFound, {}};
-    if (!info.isFile())
-        throw MciError{kErrNotAFile, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw MciError{kErrFileRead, {}};
     // One byte more than a stub, so an oversized file is told apart without reading it all.
-    const QByteArray data = file.read(kCdaStubSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw MciError{kErrFileRead, {}};
+    const QByteArray data = file.read(0, kCdaStubSize + 1);
     const auto parsed = parseCdaStub(std::as_bytes(std::span(data.constData(), static_cast<std::size_t>(data.size()))));
     if (const auto *stub = std::get_if<CdaStub>(&parsed))
         return *stub;

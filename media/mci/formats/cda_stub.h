@@ -2,14 +2,14 @@
 
 // The ".cda" track stub: a 44-byte RIFF "CDDA" file that names one track of an audio CD.
 
-#include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <variant>
 
 namespace discavo::mci {
+
+class MediaFile;
 
 // A place on an audio CD in minutes, seconds and frames (75 frames a second).
 struct Msf {
@@ -48,8 +48,9 @@ inline constexpr std::size_t kCdaStubSize = 44;
 // Pure: no I/O, no allocation, safe on any bytes.
 std::variant<CdaStub, CdaStubFault> parseCdaStub(std::span<const std::byte> bytes);
 
-// Reads and parses the stub at `path`. Throws MciError: kErrFileNotFound, kErrNotAFile,
-// kErrFileRead, or kErrInvalidFile for anything that is not a track stub.
-CdaStub readCdaStub(const QString &path);
+// Reads and parses the stub in an opened file (whose opening already refused what is missing,
+// unreadable or not a plain file). Throws MciError: kErrFileRead, or kErrInvalidFile for
+// anything that is not a track stub.
+CdaStub readCdaStub(const MediaFile &file);
 
 } // namespace discavo::mci

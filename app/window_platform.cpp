@@ -1,9 +1,9 @@
-#include "controls/window_platform.h"
+#include "app/window_platform.h"
 
 #include <QByteArray>
 #include <QString>
 
-namespace discavo::controls {
+namespace discavo::app {
 
 void preferX11WhereOffered()
 {
@@ -15,4 +15,4 @@ void preferX11WhereOffered()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-} // namespace discavo::controls
+} // namespace discavo::app

@@ -1,6 +1,6 @@
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
 
-namespace discavo::mci {
+namespace discavo::media {
 
 namespace {
 
@@ -36,7 +36,7 @@ int validSequence(const unsigned char *p, qsizetype n)
 
 } // namespace
 
-QString decodeFileName(const QByteArray &bytes)
+QString fileNameFromBytes(const QByteArray &bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -55,7 +55,7 @@ QString decodeFileName(const QByteArray &bytes)
     return out;
 }
 
-QByteArray encodeFileName(const QString &name)
+QByteArray fileNameToBytes(const QString &name)
 {
     QByteArray out;
     out.reserve(name.size() * 3);
@@ -76,4 +76,4 @@ QByteArray encodeFileName(const QString &name)
     return out;
 }
 
-} // namespace discavo::mci
+} // namespace discavo::media

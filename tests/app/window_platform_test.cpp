@@ -1,6 +1,6 @@
 // Which window platform the program asks Qt for, from the session's settings.
 
-#include "controls/window_platform.h"
+#include "app/window_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST_P(WindowPlatform, GoesToX11OnlyWhereAWaylandSessionAlsoOffersIt)
     setOrUnset("XDG_SESSION_TYPE", c.sessionType);
     setOrUnset("QT_QPA_PLATFORM", c.named);
 
-    controls::preferX11WhereOffered();
+    app::preferX11WhereOffered();
 
     if (c.expected)
         EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected));

@@ -4,11 +4,11 @@
 
 class QUrl;
 
-namespace discavo::mainwindow {
+namespace discavo::media {
 
 // The local file a URL names, as a file name that keeps every byte of the path (see
-// media::fileNameFromBytes), or empty when the URL names no absolute local path: another scheme,
+// fileNameFromBytes), or empty when the URL names no absolute local path: another scheme,
 // another host, a relative path or a NUL byte.
 QString localFileName(const QUrl &url);
 
-} // namespace discavo::mainwindow
+} // namespace discavo::media

@@ -1,10 +1,10 @@
-#include "mainwindow/file_url.h"
+#include "media/file_names/file_url.h"
 
-#include "media/file_names.h"
+#include "media/file_names/byte_names.h"
 
 #include <QUrl>
 
-namespace discavo::mainwindow {
+namespace discavo::media {
 
 QString localFileName(const QUrl &url)
 {
@@ -18,7 +18,7 @@ QString localFileName(const QUrl &url)
     const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (!bytes.startsWith('/') || bytes.contains('\0'))
         return {};
-    return media::fileNameFromBytes(bytes);
+    return fileNameFromBytes(bytes);
 }
 
-} // namespace discavo::mainwindow
+} // namespace discavo::media

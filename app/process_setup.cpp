@@ -1,4 +1,4 @@
-#include "mainwindow/program_start.h"
+#include "app/process_setup.h"
 
 #include "controls/application_shell.h"
 #include "controls/font_faces.h"
@@ -12,25 +12,29 @@
 
 #include <malloc.h>
 
-namespace discavo::mainwindow {
+namespace discavo::app {
 
-void prepareApplication(controls::ApplicationShell &application)
+void limitMallocArenas()
 {
     // Each streaming thread would otherwise get a malloc arena of its own that is never
     // given back, so a long session of opening files keeps growing.
     mallopt(M_ARENA_MAX, 2);
+}
+
+void prepareApplication(controls::ApplicationShell &application)
+{
     QCoreApplication::setApplicationName(QStringLiteral("discavo"));
-    QCoreApplication::setApplicationVersion(kFileVersion);
+    QCoreApplication::setApplicationVersion(mainwindow::kFileVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("discavo"));
     controls::installFontSubstitutions();
     controls::installPlatformTranslations();
     QApplication::setWindowIcon(controls::loadIconResource(u"MAINICON"));
-    application.setTitle(kApplicationTitle);
+    application.setTitle(mainwindow::kApplicationTitle);
 }
 
-void installMainForm(controls::ApplicationShell &application, TDiscavo &form)
+void installMainForm(controls::ApplicationShell &application, mainwindow::TDiscavo &form)
 {
-    Discavo = &form;
+    mainwindow::Discavo = &form;
     application.setMainForm(&form);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = form.frameGeometry();
@@ -39,4 +43,4 @@ void installMainForm(controls::ApplicationShell &application, TDiscavo &form)
     }
 }
 
-} // namespace discavo::mainwindow
+} // namespace discavo::app

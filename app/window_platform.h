@@ -1,6 +1,6 @@
 #pragma once
 
-namespace discavo::controls {
+namespace discavo::app {
 
 // In a Wayland session that also offers X11 (XWayland), the windows go to X11: only there can
 // the program centre its main window and dialogs and keep its boxes above it, and Qt 6.4's
@@ -8,4 +8,4 @@ namespace discavo::controls {
 // QT_QPA_PLATFORM still wins. Call before the application object exists.
 void preferX11WhereOffered();
 
-} // namespace discavo::controls
+} // namespace discavo::app
