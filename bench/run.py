@@ -51,7 +51,10 @@ class Bench:
         self.rows = []  # (measure, format, subject, run, value, unit)
         self.files = Path(tempfile.mkdtemp(prefix="discavo-bench-"))
         self.files.chmod(0o755)  # readable by a peer running as another user
-        self.env = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(self.files))
+        # On a machine without sound the peers play into their fake outputs; so does ours,
+        # which otherwise refuses to play sound into nothing.
+        self.env = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(self.files),
+                        DISCAVO_TEST_AUDIO_SINK="fakesink")
         self.xvfb = None
 
     # --- plumbing -------------------------------------------------------------------

@@ -20,8 +20,9 @@ struct DeviceEnvironment {
     std::function<std::unique_ptr<CdTray>()> cdTray;
     // How long open may wait for a device to become ready (preroll) before it fails.
     std::chrono::milliseconds openTimeLimit{8000};
-    // GStreamer element factory of the audio sink; empty = the automatic choice with a
-    // clock-keeping fakesink fallback when no sound card answers.
+    // GStreamer element factory of the audio sink; empty = the automatic choice. When no
+    // sound server or card answers, a file that is sound only cannot open and a film plays
+    // its picture alone (see engine/output_stage.h).
     std::string audioSinkFactory;
 };
 

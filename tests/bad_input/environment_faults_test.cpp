@@ -83,6 +83,30 @@ TEST_F(EnvironmentFaultTest, AnAudioSinkThatIsNotInstalledIsReportedAsNoAudioOut
     EXPECT_FALSE(playThroughWindow(media::test::library().mp3, "no such sink").played());
 }
 
+// No sound server and no card answers, and no fake output is named for tests: a file that is
+// sound only must not play silently as if all were well, while a film still shows its picture.
+TEST_F(EnvironmentFaultTest, WithNoSoundOutputAtAllSoundOnlyFilesFailAndAFilmPlaysItsPictureWithAWarning)
+{
+    qunsetenv("DISCAVO_TEST_AUDIO_SINK");
+    qputenv("PULSE_SERVER", path("no-such-sound-server").prepend(QStringLiteral("unix:")).toUtf8());
+    qputenv("ALSA_CONFIG_PATH", put(QStringLiteral("asound.conf"), QByteArray()).toUtf8()); // no card at all
+    qputenv("JACK_NO_START_SERVER", "1");
+    useEnvironment([](mci::DeviceEnvironment &) {});
+    for (QString Library::*file : {&Library::wavPcm16, &Library::midType0, &Library::mp3}) {
+        const QString name = media::test::library().*file;
+        SCOPED_TRACE(name.toStdString());
+        const Warnings warnings;
+        const PlayOutcome outcome = playThroughWindow(name, name.toStdString());
+        EXPECT_EQ(outcome.error, mci::kErrNoAudioOutput);
+        EXPECT_TRUE(outcome.dialog.contains(mci::errorText(mci::kErrNoAudioOutput)));
+        EXPECT_TRUE(warnings.text().contains(QStringLiteral("no sound server or sound card answers")));
+    }
+    const Warnings warnings;
+    EXPECT_TRUE(playThroughWindow(media::test::library().avi, "film").played());
+    EXPECT_EQ(warnings.text().count(QStringLiteral("no sound server or sound card answers")), 1);
+    qputenv("DISCAVO_TEST_AUDIO_SINK", "fakesink"); // the later cases of this program play again
+}
+
 TEST_F(EnvironmentFaultTest, AMissingOrBrokenSoundFontEndsInTheErrorDialogAndIsNamedOnStandardError)
 {
     const QString missing = path("TimGM6mb.sf2"); // in an empty folder

@@ -286,6 +286,7 @@ a11y_play() {
 # which serves every platform Qt draws on, XWayland and Wayland alike.
 a11y_start_player() {
   launch_player env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME \
-    LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" "${E2E_PLAYER_ENV[@]}" "$E2E_PLAYER"
+    LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" DISCAVO_TEST_AUDIO_SINK=fakesink \
+    "${E2E_PLAYER_ENV[@]}" "$E2E_PLAYER"
   wait_until 60 "the main window on the accessibility bus" a11y_window_shown "Velumo"
 }

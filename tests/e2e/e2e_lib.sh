@@ -121,11 +121,12 @@ no_menu() { ! shown_menu >/dev/null; }
 # Starts the player as a user's desktop would, but with no desktop theme, so the dialogs are
 # Qt's own; arguments go to the player. Sets MAIN to its main window and FIRST_TITLE to the
 # first caption seen on it, found by MAIN_TITLE_PATTERN (the start caption unless set).
-# A test may set E2E_PLAYER_ENV to more NAME=value settings, which win over these.
+# A test may set E2E_PLAYER_ENV to more NAME=value settings, which win over these. Where no
+# sound server answers, the player's sound goes to the fake output named for tests.
 start_player() {
   launch_player env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY \
     QT_QPA_PLATFORM=xcb LANG=C.UTF-8 GST_DEBUG=0 XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
-    ${E2E_PLAYER_ENV[@]+"${E2E_PLAYER_ENV[@]}"} "$E2E_PLAYER" "$@"
+    DISCAVO_TEST_AUDIO_SINK=fakesink ${E2E_PLAYER_ENV[@]+"${E2E_PLAYER_ENV[@]}"} "$E2E_PLAYER" "$@"
   # No pause between polls: the first caption lasts only until the window's first timer tick.
   local deadline=$(($(date +%s) + 30))
   MAIN=""

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Started while no sound server answers (a login race, a sound server restarting), the player
-# is handed a file over the media controls; its failure or a silent run is fine. Then a
-# private PulseAudio comes up at the address the player was given, and the next file handed
-# over is heard in the recording of the server's sink.
+# is handed a file over the media controls: a file that is sound only gets the "错误" dialog,
+# never a silent run reported as playing. Then a private PulseAudio comes up at the address
+# the player was given, and the next file handed over is heard in the recording of its sink.
 set -euo pipefail
 if [ -z "${DISCAVO_PRIVATE_BUS:-}" ]; then
   exec env DISCAVO_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
@@ -18,21 +18,22 @@ open_uri() { dbus-send --session --print-reply --dest="$NAME" "$OBJECT" org.mpri
 status_is() { [ "$(gdbus call --session --dest "$NAME" --object-path "$OBJECT" \
                    --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player PlaybackStatus)" \
                 = "(<'$1'>,)" ]; }
-idle_or_error() { titles_are "Velumo" || shown_window "错误" >/dev/null; }
 
-# The address start_pulseaudio will serve, not yet there when the player starts.
-E2E_PLAYER_ENV+=(PULSE_SERVER="unix:$E2E_WORK/pulse/native" PULSE_COOKIE="$E2E_WORK/pulse/cookie")
+# The address start_pulseaudio will serve, not yet there when the player starts; no fake
+# output for tests either, so nothing answers at all.
+E2E_PLAYER_ENV+=(PULSE_SERVER="unix:$E2E_WORK/pulse/native" PULSE_COOKIE="$E2E_WORK/pulse/cookie"
+                 DISCAVO_TEST_AUDIO_SINK=)
 tone="$(make_wav tone 3)"
 start_player
 wait_until 10 "the player's name on the bus" status_is Stopped
 
 open_uri "$tone"
-sleep 0.5
-wait_until 20 "the first file to end or fail" idle_or_error
-if shown_window "错误" >/dev/null; then
-  xdotool key Return
-  wait_until 10 "the error dialog to close" no_shown_window "错误"
-fi
+wait_until 20 "the error dialog for the file with no sound output" shown_window "错误"
+status_is Stopped || fail "the media controls report playback with no sound output"
+grep -q "MCI error 605: no sound server or sound card answers" "$E2E_WORK/player.log" ||
+  fail "standard error does not say that no sound output answered"
+xdotool key Return
+wait_until 10 "the error dialog to close" no_shown_window "错误"
 
 start_pulseaudio
 start_recording "$E2E_WORK/recorded.raw"

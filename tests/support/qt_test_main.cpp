@@ -7,6 +7,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A machine without any sound still plays files in tests, into the fake output kept for
+    // them; the program itself refuses to play sound into nothing.
+    if (!qEnvironmentVariableIsSet("DISCAVO_TEST_AUDIO_SINK"))
+        qputenv("DISCAVO_TEST_AUDIO_SINK", "fakesink");
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -2,6 +2,8 @@
 
 #include "media/mci/error_table.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -47,10 +49,31 @@ std::string automaticSinkFactory()
     return chosen;
 }
 
-gst::ElementPtr makeSink(const DeviceEnvironment &environment)
+constexpr const char *kFallbackSink = "fakesink";
+
+// Tests on a machine with no sound at all name the fake output on purpose.
+bool testsTakeTheFakeOutput()
 {
-    const std::string factory =
-        environment.audioSinkFactory.empty() ? automaticSinkFactory() : environment.audioSinkFactory;
+    const char *named = std::getenv("DISCAVO_TEST_AUDIO_SINK");
+    return named && std::strcmp(named, kFallbackSink) == 0;
+}
+
+struct SinkChoice {
+    std::string factory;
+    bool silent = false;
+};
+
+SinkChoice chooseSink(const DeviceEnvironment &environment)
+{
+    if (!environment.audioSinkFactory.empty())
+        return {environment.audioSinkFactory, false};
+    std::string automatic = automaticSinkFactory();
+    const bool nothingAnswered = automatic == kFallbackSink;
+    return {std::move(automatic), nothingAnswered && !testsTakeTheFakeOutput()};
+}
+
+gst::ElementPtr makeSink(const std::string &factory)
+{
     // A sink that is not installed is no missing decoder: the output itself cannot start.
     gst::ElementPtr sink = gst::adopt(gst_element_factory_make(factory.c_str(), nullptr));
     if (!sink)
@@ -63,19 +86,25 @@ gst::ElementPtr makeSink(const DeviceEnvironment &environment)
 
 } // namespace
 
-gst::ElementPtr makeAudioOutputStage(const DeviceEnvironment &environment)
+MciError noSoundOutputError()
+{
+    return MciError{kErrNoAudioOutput, "no sound server or sound card answers"};
+}
+
+AudioOutputStage makeAudioOutputStage(const DeviceEnvironment &environment)
 {
     gst::ensureInitialised();
+    const SinkChoice choice = chooseSink(environment);
     gst::ElementPtr bin = gst::adopt(gst_bin_new("audio-output"));
     const gst::ElementPtr convert = gst::makeElement("audioconvert");
     const gst::ElementPtr resample = gst::makeElement("audioresample");
-    const gst::ElementPtr sink = makeSink(environment);
+    const gst::ElementPtr sink = makeSink(choice.factory);
     gst_bin_add_many(GST_BIN(bin.get()), convert.get(), resample.get(), sink.get(), nullptr);
     if (!gst_element_link_many(convert.get(), resample.get(), sink.get(), nullptr))
         throw MciError{kErrNoAudioOutput, {}};
     const gst::PadPtr target(gst_element_get_static_pad(convert.get(), "sink"));
     gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get())); // takes the new pad
-    return bin;
+    return {std::move(bin), choice.silent};
 }
 
 } // namespace discavo::mci

@@ -8,8 +8,22 @@ namespace discavo::mci {
 // The one audio output stage of every device: a bin "audioconvert ! audioresample ! sink"
 // with a ghost sink pad. The sink is environment.audioSinkFactory when set, else the sink
 // that autoaudiosink picks (kept once a real one is found, probed again at each open while
-// none answers), else fakesink; every sink runs with
-// sync=true, so playback keeps time without a sound card. Not yet in a bin; throws MciError.
-gst::ElementPtr makeAudioOutputStage(const DeviceEnvironment &environment);
+// none answers). Every sink runs with sync=true, so playback keeps time.
+//
+// When no sound server or card answers, the stage still plays into a clock-keeping fakesink
+// but says so in `silent`: the device then refuses a file that is sound only, and a film
+// plays its picture with a warning. No one gets silent playback reported as success.
+// Where DISCAVO_TEST_AUDIO_SINK=fakesink, tests on a machine without sound get that fakesink
+// as a real output instead; no other value is taken.
+struct AudioOutputStage {
+    gst::ElementPtr bin; // not yet in a bin
+    bool silent = false; // nothing answered: the sound goes nowhere
+};
+
+// Throws MciError.
+AudioOutputStage makeAudioOutputStage(const DeviceEnvironment &environment);
+
+// The error of a file that is sound only when nothing answers.
+MciError noSoundOutputError();
 
 } // namespace discavo::mci

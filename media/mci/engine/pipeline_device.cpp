@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QThread>
 #include <QTimer>
 
@@ -363,11 +364,13 @@ void GstPipelineDevice::buildPcm(std::unique_ptr<PcmSource> pcm)
     streams_->pcm = std::move(pcm);
     gst::ElementPtr appsrc = gst::makeElement("appsrc");
     streams_->feed(appsrc.get());
-    gst::ElementPtr output = makeAudioOutputStage(*environment_);
-    gst_bin_add_many(GST_BIN(pipeline_.get()), appsrc.get(), output.get(), nullptr);
-    if (!gst_element_link(appsrc.get(), output.get()))
+    AudioOutputStage output = makeAudioOutputStage(*environment_);
+    if (output.silent)
+        throw noSoundOutputError(); // wave and MIDI are sound only
+    gst_bin_add_many(GST_BIN(pipeline_.get()), appsrc.get(), output.bin.get(), nullptr);
+    if (!gst_element_link(appsrc.get(), output.bin.get()))
         throw MciError{kErrNoAudioOutput, {}};
-    streams_->audioOutput.reset(GST_ELEMENT(gst_object_ref(output.get())));
+    streams_->audioOutput.reset(GST_ELEMENT(gst_object_ref(output.bin.get())));
     streams_->audioLinked = true;
 }
 
@@ -409,6 +412,11 @@ void GstPipelineDevice::open(const PipelineSource &source)
         if (duration < 0)
             throw MciError{kErrEndlessStream, {}};
         s_.lengthNs = std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);
+    }
+    if (outcome.audio && outcome.audioSilent) {
+        if (!outcome.video)
+            throw noSoundOutputError();
+        qWarning("discavo: no sound server or sound card answers; the picture plays without sound");
     }
     if (outcome.video)
         window_->setNaturalSize(outcome.naturalSize);

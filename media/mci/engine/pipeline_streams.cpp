@@ -67,7 +67,7 @@ gst::ElementPtr makeQueue(guint64 maxTime)
 PipelineStreams::Outcome PipelineStreams::outcome()
 {
     std::lock_guard lock(mutex);
-    return {audioLinked, videoLinked, frameRate, naturalSize, linkError};
+    return {audioLinked, videoLinked, audioSilent, frameRate, naturalSize, linkError};
 }
 
 void PipelineStreams::linkPadsOf(GstElement *decodebin)
@@ -121,11 +121,12 @@ void PipelineStreams::linkAudio(GstPad *pad)
     // formats whose length is estimated from their bit rate (MP3 without a header
     // frame) know it right after open.
     gst::ElementPtr queue = makeQueue(guint64(kAudioQueueSeconds * GST_SECOND));
-    gst::ElementPtr output = makeAudioOutputStage(environment);
-    audioOutput.reset(GST_ELEMENT(gst_object_ref(output.get())));
+    AudioOutputStage output = makeAudioOutputStage(environment);
+    audioOutput.reset(GST_ELEMENT(gst_object_ref(output.bin.get())));
+    audioSilent = output.silent;
     std::vector<gst::ElementPtr> chain;
     chain.push_back(std::move(queue));
-    chain.push_back(std::move(output));
+    chain.push_back(std::move(output.bin));
     if (!addChain(pad, chain))
         throw MciError{kErrInvalidFile, {}};
     audioLinked = true;

@@ -39,6 +39,7 @@ struct PipelineStreams {
 
     // Decoded side.
     std::atomic<bool> audioLinked{false};
+    std::atomic<bool> audioSilent{false}; // linked to an output that nothing answered
     std::atomic<bool> videoLinked{false};
     FrameRate frameRate;
     QSize naturalSize;
@@ -52,6 +53,7 @@ struct PipelineStreams {
     struct Outcome {
         bool audio = false;
         bool video = false;
+        bool audioSilent = false;
         FrameRate frameRate;
         QSize naturalSize;
         std::optional<MciError> linkError;
