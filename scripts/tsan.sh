@@ -8,10 +8,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DISCAVO_TSAN_BUILD_DIR:-$root/build-tsan}"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
+# -g1 below: line tables are all that a report's stacks need.
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" `# line tables: enough for the stacks` \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   -DDISCAVO_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target media_tests gst_leaks_test \
@@ -21,4 +22,6 @@ here="$root/scripts/sanitizers"
 # halt_on_error=0: one run lists every race; ctest fails each case that had one (exitcode).
 export TSAN_OPTIONS="suppressions=$here/tsan.supp:halt_on_error=0:exitcode=66:second_deadlock_stack=1:history_size=4"
 export DISCAVO_TEST_TIME_SCALE=8
-ctest --test-dir "$build" --output-on-failure -j2 -L '^(media|desktop)$' "$@"
+# The media controls' tests start a private session bus (QProcess): clang 14's ThreadSanitizer
+# fails its own check in fork() from a process with Qt's threads, so they stay out.
+ctest --test-dir "$build" --output-on-failure -j2 -L '^(media|desktop)$' -E '^MprisTest\.' "$@"
