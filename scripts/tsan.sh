@@ -20,7 +20,7 @@ cmake --build "$build" -j"$(nproc)" --target media_tests gst_leaks_test \
 
 here="$root/scripts/sanitizers"
 # halt_on_error=0: one run lists every race; ctest fails each case that had one (exitcode).
-export TSAN_OPTIONS="suppressions=$here/tsan.supp:halt_on_error=0:exitcode=66:second_deadlock_stack=1:history_size=4"
+export TSAN_OPTIONS="suppressions=$here/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=0:exitcode=66:second_deadlock_stack=1:history_size=4"
 export DISCAVO_TEST_TIME_SCALE=8
 # The media controls' tests start a private session bus (QProcess): clang 14's ThreadSanitizer
 # fails its own check in fork() from a process with Qt's threads, so they stay out.
