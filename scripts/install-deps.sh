@@ -5,6 +5,7 @@ set -euo pipefail
 
 BUILD_PACKAGES=(
   cmake ninja-build pkg-config
+  mold  # links the test programs several times faster than the default linker
   qt6-base-dev qt6-base-dev-tools
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev libfluidsynth-dev libcdio-dev

@@ -2,18 +2,30 @@
 # Builds Discavo with clang under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer into ./build-asan (or $DISCAVO_ASAN_BUILD_DIR), runs the whole test suite
 # there, then runs every fuzz target for a bounded time (scripts/fuzz.sh).
+# Usage: sanitize.sh [--build-only | --tests-only] [ctest arguments...]
+# (scripts/test.sh builds while the ordinary tests run, then tests).
 # Expects the packages of install-deps.sh; scripts/test.sh installs them first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DISCAVO_ASAN_BUILD_DIR:-$root/build-asan}"
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+step=all
+case "${1:-}" in
+  --build-only) step=build; shift ;;
+  --tests-only) step=tests; shift ;;
+esac
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-  -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+if [ "$step" != tests ]; then
+  sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  # -g1: the sanitizers' reports need line tables only, and full debug info is a good part
+  # of this build's time.
+  cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+    -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+fi
+[ "$step" != build ] || exit 0
 
 # shellcheck source=sanitizers/options.sh
 source "$root/scripts/sanitizers/options.sh"

@@ -6,7 +6,30 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" all
 bash "$root/scripts/build.sh" -DDISCAVO_BUILD_TESTS=ON
-bash "$root/scripts/run-tests.sh" "${DISCAVO_BUILD_DIR:-$root/build}" "$@"
-if [ "${DISCAVO_SKIP_SANITIZE:-0}" != 1 ]; then
-  bash "$root/scripts/sanitize.sh" "$@"
+
+sanitize=1
+[ "${DISCAVO_SKIP_SANITIZE:-0}" != 1 ] || sanitize=0
+asan_log="${DISCAVO_ASAN_BUILD_DIR:-$root/build-asan}.log"
+if [ "$sanitize" = 1 ]; then
+  # The ordinary tests spend most of their time waiting on real-time playback, X servers
+  # and sound servers: the sanitizer build uses the idle cores meanwhile, at the lowest
+  # priority so that it never takes a core from a test. Its output follows the tests'.
+  mkdir -p "$(dirname "$asan_log")"
+  nice -n 19 bash "$root/scripts/sanitize.sh" --build-only >"$asan_log" 2>&1 &
+  asan_build=$!
 fi
+
+status=0
+bash "$root/scripts/run-tests.sh" "${DISCAVO_BUILD_DIR:-$root/build}" "$@" || status=$?
+
+if [ "$sanitize" = 1 ]; then
+  echo "test: the sanitizer build, made while the tests ran (log: $asan_log):"
+  if ! wait "$asan_build"; then
+    tail -60 "$asan_log" >&2
+    echo "test: the sanitizer build failed" >&2
+    exit 1
+  fi
+  tail -1 "$asan_log"
+  bash "$root/scripts/sanitize.sh" --tests-only "$@" || status=$?
+fi
+exit "$status"
