@@ -53,6 +53,11 @@ const ShapeCase kShapes[] = {
     {"rotated", "phone.mp4", QRect(170, 0, 300, 400)},           // 240x320 upright
 };
 
+void PrintTo(const ShapeCase &c, std::ostream *out)
+{
+    *out << c.kind;
+}
+
 class PictureShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(PictureShape, IsAsLargeAsFitsCentredOnBlackWhileTheWindowCoversTheRectangle)
