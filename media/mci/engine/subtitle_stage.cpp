@@ -3,6 +3,7 @@
 #include <gst/app/gstappsrc.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace discavo::mci {
 
@@ -30,6 +31,26 @@ GstPadProbeReturn collectCue(GstPad *, GstPadProbeInfo *info, gpointer data)
     if (!cue.markup.empty())
         static_cast<SubtitleCues *>(data)->push_back(std::move(cue));
     return GST_PAD_PROBE_OK;
+}
+
+// The whole text in one buffer when the parser first asks, then the end of the stream.
+struct TextFeed {
+    QByteArray text;
+    bool sent = false; // only the source's streaming thread touches it
+};
+
+void feedText(GstAppSrc *src, guint, gpointer data)
+{
+    auto *feed = static_cast<TextFeed *>(data);
+    if (!std::exchange(feed->sent, true) && !feed->text.isEmpty())
+        gst_app_src_push_buffer(src, gst_buffer_new_memdup(feed->text.constData(), gsize(feed->text.size())));
+    else
+        gst_app_src_end_of_stream(src);
+}
+
+void deleteTextFeed(gpointer data)
+{
+    delete static_cast<TextFeed *>(data);
 }
 
 // The overlay's side: before each frame, the text due at its stream time.
@@ -88,8 +109,9 @@ SubtitleCues parseSubtitles(const QByteArray &utf8, std::string *problem)
         }
         const gst::PadPtr out(gst_element_get_static_pad(parse.get(), "src"));
         gst_pad_add_probe(out.get(), GST_PAD_PROBE_TYPE_BUFFER, &collectCue, &cues, nullptr);
-        gst_app_src_push_buffer(GST_APP_SRC(src.get()), gst_buffer_new_memdup(utf8.constData(), gsize(utf8.size())));
-        gst_app_src_end_of_stream(GST_APP_SRC(src.get()));
+        GstAppSrcCallbacks callbacks{};
+        callbacks.need_data = &feedText;
+        gst_app_src_set_callbacks(GST_APP_SRC(src.get()), &callbacks, new TextFeed{utf8}, &deleteTextFeed);
         const gst::BusPtr bus(gst_element_get_bus(pipeline.get()));
         gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
         const gst::MessagePtr message(gst_bus_timed_pop_filtered(
