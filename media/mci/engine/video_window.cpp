@@ -36,9 +36,15 @@ void VideoWindow::setNaturalSize(const QSize &size)
 
 void VideoWindow::showFrame(const QImage &frame, QSize shape)
 {
+    const QRect before = frame_.isNull() ? QRect() : pictureRect();
     frame_ = frame;
     shape_ = shape.isEmpty() ? frame.size() : shape;
-    update();
+    const QRect picture = pictureRect();
+    // From frame to frame only the picture changes: the black around it stays as painted.
+    if (picture == before)
+        update(picture);
+    else
+        update();
 }
 
 void VideoWindow::present()
