@@ -1,6 +1,7 @@
 #include "media/mci/devices/film_subtitles.h"
 
-#include "media/mci/file_name.h"
+#include "media/file_names/byte_names.h"
+#include "media/file_names/readable_names.h"
 #include "media/mci/formats/subtitle_file.h"
 
 #include <QDebug>
@@ -21,7 +22,7 @@ SubtitleCues subtitlesForFilm(const QByteArray &mediaPath)
         problem = QString::fromStdString(why);
     }
     if (!problem.isEmpty())
-        qWarning().noquote() << QStringLiteral("discavo: subtitles left out: %1: %2").arg(decodeFileName(path), problem);
+        qWarning().noquote() << QStringLiteral("discavo: subtitles left out: %1: %2").arg(media::readableFileName(media::fileNameFromBytes(path)), problem);
     return cues;
 }
 
