@@ -15,6 +15,7 @@ RUN_PACKAGES=(
   qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-alsa gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
+  gstreamer1.0-x  # its pango plugin: textoverlay draws subtitles into the frames
   timgm6mb-soundfont
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   qt6-translations-l10n  # Qt's own dialog and button texts in the user's language

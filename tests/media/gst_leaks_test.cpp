@@ -9,6 +9,10 @@
 #include "media_fixtures.h"
 #include "media_test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <gst/gst.h>
 
@@ -98,6 +102,20 @@ struct OpenCase {
     int32_t error; // 0: opens, plays a moment and closes
 };
 
+// A film in a folder of its own with a subtitle file beside it, made once.
+QString filmWithSubtitles(const char *folder, const char *subtitleName, const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    const QString at = dir.path() + QLatin1Char('/') + QLatin1String(folder);
+    const QString film = at + QStringLiteral("/film.avi");
+    if (!QFileInfo::exists(film)) {
+        QDir().mkpath(at);
+        writeBytes(film, readBytes(library().avi));
+        writeBytes(at + QLatin1Char('/') + QLatin1String(subtitleName), bytes);
+    }
+    return film;
+}
+
 void runCase(const OpenCase &c)
 {
     auto environment = std::make_shared<mci::DeviceEnvironment>(*testEnvironment());
@@ -111,6 +129,7 @@ void runCase(const OpenCase &c)
         return;
     }
     control.open();
+    control.setTimeFormat(TMPTimeFormats::tfMilliseconds); // a film counts in frames
     control.play();
     EXPECT_TRUE(waitUntil([&] { return control.position() >= 200; })) << c.what;
     control.close();
@@ -130,6 +149,10 @@ TEST(GstLeaks, FailedOpensAndClosedPlaysLeaveNoObjectBehind)
         {"no soundfont", [] { return library().midType0; }, noSoundFont, mci::kErrMissingSoundFont},
         {"a wav played and closed", [] { return library().wavPcm16; }, {}, 0},
         {"an ogg played and closed", [] { return library().ogg; }, {}, 0},
+        {"a film with subtitles played and closed",
+         [] { return filmWithSubtitles("good", "film.srt", "1\n00:00:00,000 --> 00:00:05,000\nwords\n\n"); }, {}, 0},
+        {"a film with a broken subtitle file played and closed",
+         [] { return filmWithSubtitles("broken", "film.srt", QByteArray(500, '\x01')); }, {}, 0},
     };
     for (const OpenCase &c : cases)
         runCase(c); // what stays for good is made here

@@ -182,6 +182,28 @@ void writeEncoded(const QString &path, const QString &kind, int seconds)
     else if (kind == u"mjpeg-avi")
         description = "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! "
                       "avimux ! filesink name=out";
+    // Pictures of one shape each, all white so the picture stands out from the black around it.
+    else if (kind == u"shape-4x3")
+        description = "videotestsrc name=v pattern=white ! video/x-raw,width=320,height=240,framerate=25/1 ! "
+                      "jpegenc ! avimux ! filesink name=out";
+    else if (kind == u"shape-16x9")
+        description = "videotestsrc name=v pattern=white ! video/x-raw,width=320,height=180,framerate=25/1 ! "
+                      "jpegenc ! avimux ! filesink name=out";
+    else if (kind == u"shape-vcd") // MPEG-1 as on a PAL Video CD: 352x288 with a 4:3 picture
+        description = "videotestsrc name=v pattern=white ! video/x-raw,width=352,height=288,framerate=25/1 ! "
+                      "videoconvert ! mpeg2enc format=1 aspect=2 ! mpegvideoparse ! mpegpsmux ! filesink name=out";
+    else if (kind == u"shape-anamorphic") // 320x240 stored, 16:9 shown
+        description = "videotestsrc name=v pattern=white ! "
+                      "video/x-raw,width=320,height=240,framerate=25/1,pixel-aspect-ratio=4/3 ! "
+                      "avenc_mpeg4 ! avimux ! filesink name=out";
+    else if (kind == u"shape-mp4")
+        description = "videotestsrc name=v pattern=white ! video/x-raw,width=320,height=240,framerate=25/1 ! "
+                      "avenc_mpeg4 ! mp4mux ! filesink name=out";
+    // A blue film with a steady tone: its bottom lines are one colour until a cue is drawn.
+    else if (kind == u"subtitle-film")
+        description = "videotestsrc name=v pattern=blue ! video/x-raw,width=320,height=240,framerate=25/1 ! "
+                      "jpegenc ! avimux name=mux ! filesink name=out audiotestsrc name=a samplesperbuffer=4410 ! "
+                      "audio/x-raw,rate=44100,channels=1,format=S16LE ! mux.";
     else if (kind == u"ogg")
         description = "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
                       "audioconvert ! vorbisenc ! oggmux ! filesink name=out";
@@ -239,6 +261,22 @@ void writeG722Wav(const QString &path)
     QByteArray riff("RIFF");
     put32(riff, uint32_t(body.size()));
     writeBytes(path, riff + body);
+}
+
+void writeRotatedMp4(const QString &path)
+{
+    writeEncoded(path, QStringLiteral("shape-mp4"), 1);
+    QByteArray bytes = readBytes(path);
+    // The track header's matrix {0, 1, -1, 0}: shown turned a quarter clockwise, as a phone
+    // held upright writes it (GStreamer reads it as the tag "rotate-90").
+    const qsizetype tkhd = bytes.indexOf("tkhd");
+    if (tkhd < 0 || bytes.at(tkhd + 4) != 0)
+        throw std::runtime_error("no version 0 track header");
+    QByteArray matrix;
+    for (const uint32_t v : {0u, 0x10000u, 0u, 0xFFFF0000u, 0u, 0u, 0u, 0u, 0x40000000u})
+        putBe32(matrix, v);
+    bytes.replace(tkhd + 4 + 4 + 20 + 8 + 8, matrix.size(), matrix);
+    writeBytes(path, bytes);
 }
 
 void writeUnknownCodecAvi(const QString &path)

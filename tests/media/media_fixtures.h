@@ -30,7 +30,9 @@ QByteArray midiType0Song();
 QByteArray midiType1TempoSong();
 
 // Encodes with GStreamer; `kind` is "avi", "mpg", "mp3", "mp3-no-header" (CBR without a
-// header frame, as most MP3 files are), "ogg", "g722" or "mjpeg-avi".
+// header frame, as most MP3 files are), "ogg", "g722" or "mjpeg-avi"; white pictures of one
+// shape: "shape-4x3", "shape-16x9", "shape-vcd" (352x288, pixels 16:15), "shape-anamorphic"
+// (320x240, pixels 4:3) and "shape-mp4" (320x240); "subtitle-film", blue with a tone.
 void writeEncoded(const QString &path, const QString &kind, int seconds = 2);
 // Runs a fixed encoding pipeline for `seconds` (25 frames of its "v" source and 10 buffers of
 // its "a" source per second) into the file set on its "out" element.
@@ -39,6 +41,8 @@ void encodeWithPipeline(const QString &path, const char *description, int second
 // G.722 inside WAVE (2 s), and an AVI whose only stream has an unknown codec.
 void writeG722Wav(const QString &path);
 void writeUnknownCodecAvi(const QString &path);
+// "shape-mp4" with the rotation a phone filmed it at: 90 degrees clockwise.
+void writeRotatedMp4(const QString &path);
 void writeCdxa(const QString &path, const QByteArray &programStream);
 
 void writeBytes(const QString &path, const QByteArray &bytes);

@@ -1,5 +1,6 @@
 #include "media/mci/devices/general_device.h"
 
+#include "media/mci/devices/film_subtitles.h"
 #include "media/mci/engine/gst_support.h"
 #include "media/mci/engine/pipeline_device.h"
 #include "media/mci/formats/mpeg_audio_frames.h"
@@ -34,6 +35,7 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
         g_object_set(src.get(), "location", encodedPath.constData(), nullptr);
         return src;
     };
+    source.subtitles = subtitlesForFilm(file.path());
     if (deviceType == "mpegvideo" && isMpegAudioName(file.path())) {
         source.knownLength = mpegAudioLength([&file](int64_t offset, int64_t count) { return file.read(offset, count); },
                                              file.size());

@@ -387,6 +387,7 @@ void GstPipelineDevice::buildDecoded(PipelineSource &source)
         }
     });
     streams_->window = window_.get();
+    streams_->subtitles = std::move(source.subtitles);
     gst::ElementPtr element = source.makeElement();
     gst::ElementPtr decode = gst::makeElement("decodebin");
     gst_bin_add_many(GST_BIN(pipeline_.get()), element.get(), decode.get(), nullptr);

@@ -4,6 +4,7 @@
 // decoded, or a producer of PCM samples fed through appsrc.
 
 #include "media/mci/engine/gst_support.h"
+#include "media/mci/engine/subtitle_stage.h"
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +40,8 @@ struct PipelineSource {
     // The known length is exact (MPEG audio frames counted): it stands even where the
     // demuxer's estimate is longer, and no estimate is waited for.
     bool lengthIsExact = false;
+    // Subtitles drawn over the video; none when empty.
+    SubtitleCues subtitles;
 };
 
 } // namespace discavo::mci

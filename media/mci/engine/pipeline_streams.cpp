@@ -1,9 +1,11 @@
 #include "media/mci/engine/pipeline_streams.h"
 
 #include "media/mci/engine/output_stage.h"
+#include "media/mci/engine/subtitle_stage.h"
 #include "media/mci/engine/video_window.h"
 #include "media/mci/error_table.h"
 
+#include <QDebug>
 #include <QMetaObject>
 
 #include <gst/audio/audio.h>
@@ -39,13 +41,25 @@ void releaseMappedFrame(void *info)
     delete mapped;
 }
 
-QImage imageFromSample(const gst::SamplePtr &sample)
+// The size a frame is seen at: non-square pixels widen or narrow the picture.
+QSize shapeOf(const GstVideoInfo &info)
+{
+    int width = GST_VIDEO_INFO_WIDTH(&info);
+    const int parN = GST_VIDEO_INFO_PAR_N(&info);
+    const int parD = GST_VIDEO_INFO_PAR_D(&info);
+    if (parN > 0 && parD > 0 && parN != parD)
+        width = int(int64_t(width) * parN / parD);
+    return QSize(width, GST_VIDEO_INFO_HEIGHT(&info));
+}
+
+QImage imageFromSample(const gst::SamplePtr &sample, QSize *shape)
 {
     GstCaps *caps = gst_sample_get_caps(sample.get());
     GstBuffer *buffer = gst_sample_get_buffer(sample.get());
     GstVideoInfo info;
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
         return {};
+    *shape = shapeOf(info);
     auto mapped = std::make_unique<MappedFrame>();
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ))
         return {};
@@ -137,12 +151,7 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
     GstVideoInfo info;
     if (gst_video_info_from_caps(&info, caps)) {
         frameRate = FrameRate{GST_VIDEO_INFO_FPS_N(&info), std::max(1, GST_VIDEO_INFO_FPS_D(&info))};
-        int width = GST_VIDEO_INFO_WIDTH(&info);
-        const int parN = GST_VIDEO_INFO_PAR_N(&info);
-        const int parD = GST_VIDEO_INFO_PAR_D(&info);
-        if (parN > 0 && parD > 0 && parN != parD)
-            width = int(int64_t(width) * parN / parD);
-        naturalSize = QSize(width, GST_VIDEO_INFO_HEIGHT(&info));
+        naturalSize = shapeOf(info);
     }
     // Frames stay at their natural size, converted to the raster engine's own format; the
     // window scales them while painting, so no screen-sized frame is ever made or kept.
@@ -151,6 +160,17 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
     std::vector<gst::ElementPtr> chain;
     chain.push_back(makeQueue(guint64(kVideoQueueMs * GST_MSECOND)));
     chain.push_back(gst::makeElement("videoconvert"));
+    // Turns the picture upright where the file says it was filmed turned (a phone's
+    // rotation tag); without such a tag it passes frames through untouched.
+    gst::ElementPtr upright = gst::makeElement("videoflip");
+    gst_util_set_object_arg(G_OBJECT(upright.get()), "video-direction", "auto");
+    chain.push_back(std::move(upright));
+    if (!subtitles.empty()) {
+        if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, subtitles))
+            chain.push_back(std::move(made));
+        else
+            qWarning("discavo: subtitles left out: GStreamer's textoverlay is missing");
+    }
     gst::ElementPtr sink = gst::makeElement("appsink");
     const gst::CapsPtr target(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
     g_object_set(sink.get(), "caps", target.get(), "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE, nullptr);
@@ -260,16 +280,20 @@ GstFlowReturn PipelineStreams::onNewPreroll(GstAppSink *sink, gpointer data)
 
 void PipelineStreams::handOver(gst::SamplePtr sample)
 {
-    QImage image = imageFromSample(sample);
+    QSize shape;
+    QImage image = imageFromSample(sample, &shape);
     sample.reset();
     if (image.isNull())
         return;
     std::lock_guard lock(mutex);
+    // What reaches the sink is what is shown: turned upright and with its pixel aspect ratio.
+    naturalSize = shape;
     if (!window)
         return;
     // At most one hand-over is queued to the GUI thread; it shows the newest frame, so a
     // busy GUI thread skips frames instead of piling them up.
     latestFrame = std::move(image);
+    latestShape = shape;
     if (framePosted)
         return;
     framePosted = true;
@@ -277,14 +301,16 @@ void PipelineStreams::handOver(gst::SamplePtr sample)
         window,
         [this, w = window] {
             QImage frame;
+            QSize shape;
             {
                 std::lock_guard lock(mutex);
                 frame = std::move(latestFrame);
                 latestFrame = QImage();
+                shape = latestShape;
                 framePosted = false;
             }
             if (!frame.isNull())
-                w->showFrame(frame);
+                w->showFrame(frame, shape);
         },
         Qt::QueuedConnection);
 }

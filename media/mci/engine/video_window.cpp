@@ -34,10 +34,17 @@ void VideoWindow::setNaturalSize(const QSize &size)
         place();
 }
 
-void VideoWindow::showFrame(const QImage &frame)
+void VideoWindow::showFrame(const QImage &frame, QSize shape)
 {
+    const QRect before = frame_.isNull() ? QRect() : pictureRect();
     frame_ = frame;
-    update();
+    shape_ = shape.isEmpty() ? frame.size() : shape;
+    const QRect picture = pictureRect();
+    // From frame to frame only the picture changes: the black around it stays as painted.
+    if (picture == before)
+        update(picture);
+    else
+        update();
 }
 
 void VideoWindow::present()
@@ -58,6 +65,27 @@ QRect VideoWindow::imageRect() const
     return QRect(QPoint(std::max(0, displayRect_.left()), std::max(0, displayRect_.top())), size);
 }
 
+QRect fitCentred(QSize shape, const QRect &area)
+{
+    if (shape.isEmpty() || area.isEmpty())
+        return area;
+    // Compared in 64 bits: the products of screen and frame sizes need not fit in an int.
+    const int64_t wide = int64_t(area.width()) * shape.height();
+    const int64_t tall = int64_t(area.height()) * shape.width();
+    QSize size = area.size();
+    if (wide > tall) // the area is wider than the picture: bars left and right
+        size.setWidth(int((int64_t(area.height()) * shape.width() * 2 + shape.height()) / (2 * shape.height())));
+    else if (tall > wide) // bars above and below
+        size.setHeight(int((int64_t(area.width()) * shape.height() * 2 + shape.width()) / (2 * shape.width())));
+    const QPoint offset((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    return QRect(area.topLeft() + offset, size);
+}
+
+QRect VideoWindow::pictureRect() const
+{
+    return fitCentred(shape_, imageRect());
+}
+
 void VideoWindow::place()
 {
     const QRect image = imageRect();
@@ -76,15 +104,15 @@ void VideoWindow::place()
 void VideoWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect image = imageRect();
     if (frame_.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // Only the border is filled: the image covers the rest, and each pixel is written once.
-    for (const QRect &border : QRegion(rect()).subtracted(image))
+    const QRect picture = pictureRect();
+    // Only the border is filled: the picture covers the rest, and each pixel is written once.
+    for (const QRect &border : QRegion(rect()).subtracted(picture))
         painter.fillRect(border, Qt::black);
-    painter.drawImage(image, frame_);
+    painter.drawImage(picture, frame_);
 }
 
 void VideoWindow::closeEvent(QCloseEvent *event)

@@ -1,0 +1,171 @@
+#include "media/mci/engine/subtitle_stage.h"
+
+#include <gst/app/gstappsrc.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace discavo::mci {
+
+namespace {
+
+constexpr GstClockTime kParseLimit = 5 * GST_SECOND;
+// A cue whose length its format does not give stays this long.
+constexpr GstClockTime kDefaultCueLength = 5 * GST_SECOND;
+
+GstPadProbeReturn collectCue(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!GST_BUFFER_PTS_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_PAD_PROBE_OK;
+    SubtitleCue cue;
+    cue.start = GST_BUFFER_PTS(buffer);
+    cue.end = cue.start + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : kDefaultCueLength);
+    cue.markup.assign(reinterpret_cast<const char *>(map.data), map.size);
+    gst_buffer_unmap(buffer, &map);
+    while (!cue.markup.empty() && (cue.markup.back() == '\n' || cue.markup.back() == '\0'))
+        cue.markup.pop_back();
+    if (!cue.markup.empty())
+        static_cast<SubtitleCues *>(data)->push_back(std::move(cue));
+    return GST_PAD_PROBE_OK;
+}
+
+// The whole text in one buffer when the parser first asks, then the end of the stream.
+struct TextFeed {
+    QByteArray text;
+    bool sent = false; // only the source's streaming thread touches it
+};
+
+void feedText(GstAppSrc *src, guint, gpointer data)
+{
+    auto *feed = static_cast<TextFeed *>(data);
+    if (!std::exchange(feed->sent, true) && !feed->text.isEmpty())
+        gst_app_src_push_buffer(src, gst_buffer_new_memdup(feed->text.constData(), gsize(feed->text.size())));
+    else
+        gst_app_src_end_of_stream(src);
+}
+
+void deleteTextFeed(gpointer data)
+{
+    delete static_cast<TextFeed *>(data);
+}
+
+// The overlay's side: before each frame, the text due at its stream time.
+struct OverlayCues {
+    GstElement *overlay; // not owned: the probe lives on the overlay's own pad
+    SubtitleCues cues;
+    std::string shown;
+};
+
+void deleteOverlayCues(gpointer data)
+{
+    delete static_cast<OverlayCues *>(data);
+}
+
+GstPadProbeReturn showDueCue(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    auto *state = static_cast<OverlayCues *>(data);
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstEvent *segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    if (!segmentEvent || !GST_BUFFER_PTS_IS_VALID(buffer)) {
+        if (segmentEvent)
+            gst_event_unref(segmentEvent);
+        return GST_PAD_PROBE_OK;
+    }
+    const GstSegment *segment = nullptr;
+    gst_event_parse_segment(segmentEvent, &segment);
+    const GstClockTime time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    gst_event_unref(segmentEvent);
+    std::string due = GST_CLOCK_TIME_IS_VALID(time) ? cueMarkupAt(state->cues, time) : std::string();
+    if (due != state->shown) {
+        // The overlay lays the text out again only when it changes.
+        g_object_set(state->overlay, "text", due.c_str(), nullptr);
+        state->shown = std::move(due);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+} // namespace
+
+SubtitleCues parseSubtitles(const QByteArray &utf8, std::string *problem)
+{
+    SubtitleCues cues;
+    try {
+        gst::ensureInitialised();
+        gst::ElementPtr pipeline = gst::adopt(gst_pipeline_new("subtitle-parse"));
+        gst::ElementPtr src = gst::makeElement("appsrc");
+        gst::ElementPtr parse = gst::makeElement("subparse");
+        gst::ElementPtr sink = gst::makeElement("fakesink");
+        const gst::CapsPtr caps(gst_caps_new_empty_simple("application/x-subtitle"));
+        g_object_set(src.get(), "caps", caps.get(), "format", GST_FORMAT_BYTES, nullptr);
+        g_object_set(sink.get(), "sync", FALSE, nullptr);
+        gst_bin_add_many(GST_BIN(pipeline.get()), src.get(), parse.get(), sink.get(), nullptr);
+        if (!gst_element_link_many(src.get(), parse.get(), sink.get(), nullptr)) {
+            *problem = "subparse cannot be linked";
+            return {};
+        }
+        const gst::PadPtr out(gst_element_get_static_pad(parse.get(), "src"));
+        gst_pad_add_probe(out.get(), GST_PAD_PROBE_TYPE_BUFFER, &collectCue, &cues, nullptr);
+        GstAppSrcCallbacks callbacks{};
+        callbacks.need_data = &feedText;
+        gst_app_src_set_callbacks(GST_APP_SRC(src.get()), &callbacks, new TextFeed{utf8}, &deleteTextFeed);
+        const gst::BusPtr bus(gst_element_get_bus(pipeline.get()));
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+        const gst::MessagePtr message(gst_bus_timed_pop_filtered(
+            bus.get(), kParseLimit, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL); // joins the streaming thread
+        if (!message) {
+            *problem = "the parser did not finish";
+            return {};
+        }
+        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
+            *problem = "not a subtitle format subparse reads";
+            return {};
+        }
+    } catch (const MciError &error) {
+        *problem = "missing plugin " + error.detail;
+        return {};
+    }
+    if (cues.empty())
+        *problem = "no cues";
+    std::stable_sort(cues.begin(), cues.end(), [](const SubtitleCue &a, const SubtitleCue &b) { return a.start < b.start; });
+    return cues;
+}
+
+std::string cueMarkupAt(const SubtitleCues &cues, GstClockTime time)
+{
+    std::string markup;
+    // Sorted by start: nothing after the first cue that starts later is due.
+    for (const SubtitleCue &cue : cues) {
+        if (cue.start > time)
+            break;
+        if (time < cue.end)
+            markup += (markup.empty() ? "" : "\n") + cue.markup;
+    }
+    return markup;
+}
+
+gst::ElementPtr makeSubtitleOverlay(QSize frame, SubtitleCues cues)
+{
+    gst::ElementPtr overlay = gst::adopt(gst_element_factory_make("textoverlay", nullptr));
+    if (!overlay)
+        return overlay;
+    // About as large as other players draw them: 7.5 % of the frame's shorter side.
+    const int pixels = std::max(10, std::min(frame.width(), frame.height()) * 3 / 40);
+    const QByteArray font = "Sans Bold " + QByteArray::number(pixels) + "px";
+    g_object_set(overlay.get(), "font-desc", font.constData(), "draw-outline", TRUE, "draw-shadow", FALSE,
+                 "shaded-background", FALSE, "ypad", std::max(4, pixels / 2), "text", "", nullptr);
+    gst_util_set_object_arg(G_OBJECT(overlay.get()), "valignment", "bottom");
+    gst_util_set_object_arg(G_OBJECT(overlay.get()), "halignment", "center");
+    // Non-square pixels are widened or narrowed on screen: the text is drawn to look right then.
+    gst_util_set_object_arg(G_OBJECT(overlay.get()), "scale-mode", "par");
+    const gst::PadPtr pad(gst_element_get_static_pad(overlay.get(), "video_sink"));
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &showDueCue,
+                      new OverlayCues{overlay.get(), std::move(cues), {}}, &deleteOverlayCues);
+    return overlay;
+}
+
+} // namespace discavo::mci

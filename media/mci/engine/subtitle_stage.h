@@ -1,0 +1,38 @@
+#pragma once
+
+// A film's subtitles drawn into its frames inside the pipeline. GStreamer's subparse reads
+// the cues once, at open; textoverlay in the video branch then draws, onto each frame, the
+// cues due at that frame's own time. So they follow every seek, pause and step exactly, and
+// are scaled with the picture wherever the picture is scaled. (A second branch feeding
+// subparse's cues to the overlay's text pad races with the picture after each seek: the
+// frame a seek lands on was often drawn before the cues arrived.)
+
+#include "media/mci/engine/gst_support.h"
+
+#include <QByteArray>
+#include <QSize>
+
+#include <string>
+#include <vector>
+
+namespace discavo::mci {
+
+struct SubtitleCue {
+    GstClockTime start = 0; // stream time
+    GstClockTime end = 0;
+    std::string markup;     // Pango markup, as subparse gives it
+};
+using SubtitleCues = std::vector<SubtitleCue>;
+
+// The cues subparse reads from `utf8` (SubRip, MicroDVD, SubViewer, ... text), by start
+// time. None, with `problem` saying why, when subparse refuses the text or finds no cue.
+SubtitleCues parseSubtitles(const QByteArray &utf8, std::string *problem);
+
+// What is due at `time`: every cue shown then, one under the other; empty for none.
+std::string cueMarkupAt(const SubtitleCues &cues, GstClockTime time);
+
+// The overlay drawing `cues` on frames of this size: white text with a dark outline,
+// bottom centre, its size following the frame's. Null when the overlay plugin is missing.
+gst::ElementPtr makeSubtitleOverlay(QSize frame, SubtitleCues cues);
+
+} // namespace discavo::mci

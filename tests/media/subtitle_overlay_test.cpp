@@ -1,0 +1,188 @@
+// A film's subtitle file beside it is drawn over its picture by the real pipeline: the cue
+// shows while it is due (after a seek, while playing, paused), whatever the file's encoding
+// or format, and a broken file leaves the film playing without it.
+
+#include "media/mci/device.h"
+#include "media/mci/devices/device_factory.h"
+#include "media/mci/engine/video_window.h"
+#include "media_fixtures.h"
+#include "media_test_support.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace discavo::media::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The cue, due from 1 s to 2 s of a 4 s film: "中文字幕 Subtitle" in each encoding.
+const QString kCueText = QStringLiteral("中文字幕 Subtitle");
+const QByteArray kGbCueText = QByteArray("\xD6\xD0\xCE\xC4\xD7\xD6\xC4\xBB") + " Subtitle";
+
+QByteArray subRip(const QByteArray &text)
+{
+    return "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + text + "\r\n\r\n";
+}
+
+QByteArray assScript(const QByteArray &text)
+{
+    return "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
+           "Format: Name, Fontname, Fontsize, PrimaryColour, Bold, Italic, Alignment\n"
+           "Style: Default,Arial,20,&H00FFFFFF,0,0,2\n\n[Events]\n"
+           "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+           "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\b1}" + text + "{\\b0}\n";
+}
+
+// Collects what the device layer writes to standard error.
+QStringList *g_messages = nullptr;
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (g_messages)
+        g_messages->append(message);
+}
+
+class SubtitleOverlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_messages = &messages;
+        previous = qInstallMessageHandler(&collect);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previous);
+        g_messages = nullptr;
+    }
+
+    // The film "movie.avi" in a folder of its own, with `subtitleName` beside it.
+    QString film(const QString &subtitleName, const QByteArray &subtitleBytes)
+    {
+        folders.emplace_back(std::make_unique<QTemporaryDir>());
+        const QString dir = folders.back()->path();
+        const QString file = dir + QStringLiteral("/movie.avi");
+        writeEncoded(file, QStringLiteral("subtitle-film"), 4);
+        if (!subtitleName.isEmpty())
+            writeBytes(dir + QLatin1Char('/') + subtitleName, subtitleBytes);
+        return file;
+    }
+
+    static QImage frameAt(mci::Device &device, int ms)
+    {
+        device.seek(std::chrono::milliseconds(ms));
+        QCoreApplication::processEvents(); // the preroll frame's hand-over, queued before seek returned
+        return static_cast<mci::VideoWindow *>(device.displayWindow())->currentFrame().copy();
+    }
+
+    QStringList messages;
+    QtMessageHandler previous = nullptr;
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+};
+
+// Pixels of `area` that differ clearly between the two frames.
+int changed(const QImage &a, const QImage &b, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 90)
+                ++count;
+        }
+    return count;
+}
+
+const QRect kBottom(0, 180, 320, 60); // where the cue is drawn on the 320x240 film
+const QRect kTop(0, 0, 320, 120);
+
+TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
+{
+    struct Case {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 SubRip with its mark", "movie.srt", "\xEF\xBB\xBF" + subRip(kCueText.toUtf8())},
+        {"GB18030 SubRip", "movie.srt", subRip(kGbCueText)},
+        {"GB18030 SubRip, upper-case extension", "movie.SRT", subRip(kGbCueText)},
+        {"UTF-8 ASS", "movie.ass", assScript(kCueText.toUtf8())},
+        {"GB18030 SSA", "movie.ssa", assScript(kGbCueText)},
+    };
+    QImage reference; // the first case's cue: every other case draws the very same text
+    for (const Case &c : cases) {
+        auto device = mci::openDevice(film(QString::fromUtf8(c.name), c.bytes), testEnvironment());
+        ASSERT_TRUE(device->hasVideo()) << c.what;
+        const QImage before = frameAt(*device, 500);
+        const QImage during = frameAt(*device, 1500);
+        const QImage after = frameAt(*device, 2500);
+        ASSERT_EQ(during.size(), QSize(320, 240)) << c.what;
+        EXPECT_GT(changed(before, during, kBottom), 150) << c.what << ": no cue drawn";
+        EXPECT_EQ(changed(before, during, kTop), 0) << c.what << ": drawn outside the bottom";
+        EXPECT_LT(changed(before, after, kBottom), 10) << c.what << ": the cue outlived its time";
+        if (reference.isNull())
+            reference = during;
+        else // GB18030 read as anything else would draw other glyphs
+            EXPECT_LT(changed(reference, during, kBottom), 10) << c.what << ": other text than the UTF-8 file's";
+    }
+    EXPECT_TRUE(messages.filter(QStringLiteral("subtitles")).isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(SubtitleOverlay, TheCueFollowsPlaybackAndTheFilmPlaysOnToItsEnd)
+{
+    auto device = mci::openDevice(film(QStringLiteral("movie.srt"), subRip(kCueText.toUtf8())), testEnvironment());
+    const QImage clean = frameAt(*device, 500);
+    auto *window = static_cast<mci::VideoWindow *>(device->displayWindow());
+    // Played from before the cue to the middle of it: the last frame shown has it.
+    device->play(std::chrono::milliseconds(600), std::chrono::milliseconds(1600));
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    QCoreApplication::processEvents();
+    EXPECT_GT(changed(clean, window->currentFrame(), kBottom), 150);
+    // Paused inside the cue and resumed: still there, then gone once the film moved past it.
+    device->play(std::chrono::milliseconds(1700), std::nullopt);
+    device->pause();
+    QCoreApplication::processEvents();
+    EXPECT_GT(changed(clean, window->currentFrame(), kBottom), 150);
+    device->resume();
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    QCoreApplication::processEvents();
+    EXPECT_LT(changed(clean, window->currentFrame(), kBottom), 10);
+    EXPECT_EQ(device->position(), device->length());
+    EXPECT_FALSE(device->fault());
+}
+
+TEST_F(SubtitleOverlay, ABrokenFileIsLeftOutWithOneLineAndTheFilmPlays)
+{
+    struct Case {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray binary(3000, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 131 + 7) % 256);
+    const Case cases[] = {
+        {"binary bytes", "movie.srt", binary},
+        {"a script without dialogue", "movie.ass", "[Script Info]\nScriptType: v4.00+\n[Events]\n"},
+        {"words but no cue", "movie.srt", "just some words\nand more\n"},
+        {"a MicroDVD file with no times", "movie.sub", "{x}{y}text\n"},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        auto device = mci::openDevice(film(QString::fromUtf8(c.name), c.bytes), testEnvironment());
+        ASSERT_TRUE(device->hasVideo()) << c.what;
+        const QStringList said = messages.filter(QStringLiteral("subtitles left out"));
+        ASSERT_EQ(said.size(), 1) << c.what << ": " << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(said.front().contains(QString::fromUtf8(c.name))) << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains(u'\n'));
+        device->play(std::chrono::milliseconds(3000), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; })) << c.what;
+        EXPECT_EQ(device->position(), device->length()) << c.what;
+        EXPECT_FALSE(device->fault()) << c.what;
+    }
+}
+
+} // namespace
+} // namespace discavo::media::test
