@@ -10,14 +10,7 @@ fi
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/desktop_lib.sh"
 desktop_begin "$@"
-NAME=org.mpris.MediaPlayer2.discavo
-OBJECT=/org/mpris/MediaPlayer2
-
-open_uri() { dbus-send --session --print-reply --dest="$NAME" "$OBJECT" org.mpris.MediaPlayer2.Player.OpenUri \
-               "string:file://$1" >/dev/null; }
-status_is() { [ "$(gdbus call --session --dest "$NAME" --object-path "$OBJECT" \
-                   --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player PlaybackStatus)" \
-                = "(<'$1'>,)" ]; }
+source "$(dirname "$0")/mpris_lib.sh"
 
 # The address start_pulseaudio will serve, not yet there when the player starts; no fake
 # output for tests either, so nothing answers at all.
@@ -25,11 +18,11 @@ E2E_PLAYER_ENV+=(PULSE_SERVER="unix:$E2E_WORK/pulse/native" PULSE_COOKIE="$E2E_W
                  DISCAVO_TEST_AUDIO_SINK=)
 tone="$(make_wav tone 3)"
 start_player
-wait_until 10 "the player's name on the bus" status_is Stopped
+wait_until 10 "the player's name on the bus" mpris_status_is Stopped
 
-open_uri "$tone"
+mpris_open_uri "$tone"
 wait_until 20 "the error dialog for the file with no sound output" shown_window "错误"
-status_is Stopped || fail "the media controls report playback with no sound output"
+mpris_status_is Stopped || fail "the media controls report playback with no sound output"
 grep -q "MCI error 605: no sound server or sound card answers" "$E2E_WORK/player.log" ||
   fail "standard error does not say that no sound output answered"
 xdotool key Return
@@ -37,7 +30,7 @@ wait_until 10 "the error dialog to close" no_shown_window "错误"
 
 start_pulseaudio
 start_recording "$E2E_WORK/recorded.raw"
-open_uri "$tone"
+mpris_open_uri "$tone"
 wait_until 10 "the second file to play" titles_are "正在播放文件:tone.wav..."
 wait_until 20 "the second file to end" titles_are "Velumo"
 sleep 1 # what the server still holds in its buffers reaches the monitor

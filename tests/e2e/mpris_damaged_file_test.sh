@@ -8,14 +8,7 @@ if [ -z "${DISCAVO_PRIVATE_BUS:-}" ]; then
 fi
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"
-NAME=org.mpris.MediaPlayer2.discavo
-OBJECT=/org/mpris/MediaPlayer2
-
-open_uri() { dbus-send --session --print-reply --dest="$NAME" "$OBJECT" org.mpris.MediaPlayer2.Player.OpenUri \
-               "string:file://$1" >/dev/null; }
-status_is() { [ "$(gdbus call --session --dest "$NAME" --object-path "$OBJECT" \
-                   --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player PlaybackStatus)" \
-                = "(<'$1'>,)" ]; }
+source "$(dirname "$0")/mpris_lib.sh"
 
 good="$(make_wav good 30)"
 # Three kinds of damage the window's own dialog reports: a WAV of noise, an AVI whose chunks
@@ -28,13 +21,13 @@ printf 'MThd\0\0\0\6\0\1\0\1\0\140MTrk\0\0\1\0\0\220' >"$E2E_WORK/cut.mid"
 
 start_player
 wait_until 10 "the idle caption" titles_are "Velumo"
-wait_until 10 "the player's name on the bus" status_is Stopped
+wait_until 10 "the player's name on the bus" mpris_status_is Stopped
 
 for damaged in noise.wav damaged.avi cut.mid; do
-  open_uri "$good"
+  mpris_open_uri "$good"
   wait_until 10 "the good file to play before $damaged" titles_are "正在播放文件:good.wav..."
-  status_is Playing || fail "the good file plays, yet the status says otherwise"
-  open_uri "$E2E_WORK/$damaged"
+  mpris_status_is Playing || fail "the good file plays, yet the status says otherwise"
+  mpris_open_uri "$E2E_WORK/$damaged"
   wait_for_window "错误"
   xdotool key Return
   wait_until 10 "Enter to close the error dialog of $damaged" no_shown_window "错误"

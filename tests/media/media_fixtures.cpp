@@ -226,9 +226,20 @@ void encodeWithPipeline(const QString &path, const char *description, int second
             gst_object_unref(source);
         }
     }
-    GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_object_unref(out);
+    setLocation(pipeline, "out", path);
+    if (!runToEnd(pipeline))
+        throw std::runtime_error("encoding failed: " + QFile::encodeName(path).toStdString());
+}
+
+void setLocation(GstElement *pipeline, const char *element, const QString &path)
+{
+    GstElement *named = gst_bin_get_by_name(GST_BIN(pipeline), element);
+    g_object_set(named, "location", QFile::encodeName(path).constData(), nullptr);
+    gst_object_unref(named);
+}
+
+bool runToEnd(GstElement *pipeline)
+{
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(pipeline);
     GstMessage *message = gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND,
@@ -239,8 +250,7 @@ void encodeWithPipeline(const QString &path, const char *description, int second
     gst_object_unref(bus);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
-    if (!ok)
-        throw std::runtime_error("encoding failed: " + QFile::encodeName(path).toStdString());
+    return ok;
 }
 
 void writeG722Wav(const QString &path)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <gst/gst.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,11 @@ void writeEncoded(const QString &path, const QString &kind, int seconds = 2);
 // Runs a fixed encoding pipeline for `seconds` (25 frames of its "v" source and 10 buffers of
 // its "a" source per second) into the file set on its "out" element.
 void encodeWithPipeline(const QString &path, const char *description, int seconds);
+// Sets the file of a pipeline's element by its name, as a property (never pasted into a
+// description).
+void setLocation(GstElement *pipeline, const char *element, const QString &path);
+// Plays a pipeline to its end, then frees it; false on an error or after two minutes.
+bool runToEnd(GstElement *pipeline);
 // Wraps MPEG program stream bytes into a Video CD RIFF "CDXA" file of raw 2352-byte sectors.
 // G.722 inside WAVE (2 s), and an AVI whose only stream has an unknown codec.
 void writeG722Wav(const QString &path);

@@ -24,24 +24,11 @@ bool runPipeline(const char *description, const std::vector<std::pair<const char
     GstElement *pipeline = gst_parse_launch(description, nullptr);
     if (!pipeline)
         return false;
-    for (const auto &[name, path] : files) {
-        GstElement *element = gst_bin_get_by_name(GST_BIN(pipeline), name);
-        g_object_set(element, "location", QFile::encodeName(path).constData(), nullptr);
-        gst_object_unref(element);
-    }
+    for (const auto &[name, path] : files)
+        test::setLocation(pipeline, name, path);
     if (prepare)
         prepare(pipeline);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok;
+    return test::runToEnd(pipeline);
 }
 
 // 1 s of silence, 2 s of noise, 2 s of silence: a VBR encoder's bit rate jumps from 32 to
