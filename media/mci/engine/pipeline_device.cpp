@@ -31,6 +31,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>; // clang 14 deduces no aggregate's arguments by itself
 
 // Qt runs the main GLib context only with its GLib event dispatcher (the default on Linux,
 // unless QT_NO_GLIB is set). Without it, one timer of the process runs the context instead,
