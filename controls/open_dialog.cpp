@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -34,6 +35,16 @@ void placeDialog(QWidget &dialog)
     const QSize size = dialog.frameGeometry().size();
     dialog.move(area.left() + (area.width() - size.width()) / 2,
                 area.top() + (area.height() - size.height()) / 3);
+}
+
+// An added file named in the name field is the choice, whatever rows the dialog's own name
+// completion selected meanwhile: when the folder's listing comes in late, it can select a
+// neighbour of the file the user chose.
+QString chosenFile(const QFileDialog &dialog, const UnlistedFilesProxy *proxy)
+{
+    const auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString unlisted = proxy && edit ? proxy->unlistedPath(edit->text()) : QString();
+    return unlisted.isEmpty() ? dialog.selectedFiles().constFirst() : unlisted;
 }
 
 } // namespace
@@ -71,8 +82,9 @@ bool OpenDialog::execute(QWidget *parent)
     // Qt's own dialog on every desktop: the desktop's choosers are placed by the desktop,
     // drop the entries' pattern texts, and may hang without a session bus.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    UnlistedFilesProxy *proxy = nullptr;
     if (m_unlistedFiles) {
-        auto *proxy = new UnlistedFilesProxy(m_unlistedFiles, &dialog); // the dialog owns it
+        proxy = new UnlistedFilesProxy(m_unlistedFiles, &dialog); // the dialog owns it
         dialog.setProxyModel(proxy);
         connect(&dialog, &QFileDialog::filterSelected, proxy, &UnlistedFilesProxy::refresh);
         followUnlistedChoices(dialog, *proxy);
@@ -94,7 +106,7 @@ bool OpenDialog::execute(QWidget *parent)
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    m_fileName = dialog.selectedFiles().constFirst();
+    m_fileName = chosenFile(dialog, proxy);
     // With the details hidden, the dialog names the chosen entry by its text alone.
     const QString chosen = dialog.selectedNameFilter();
     for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -145,6 +145,15 @@ void UnlistedFilesProxy::refresh()
     }
 }
 
+QString UnlistedFilesProxy::unlistedPath(const QString &name) const
+{
+    for (const UnlistedFile &file : m_files) {
+        if (file.name == name)
+            return unlistedData(file, NameColumn, QFileSystemModel::FilePathRole).toString();
+    }
+    return {};
+}
+
 QModelIndex UnlistedFilesProxy::index(int row, int column, const QModelIndex &parent) const
 {
     if (isShownFolder(parent) && row >= listedRows()) {

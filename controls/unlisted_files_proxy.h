@@ -28,6 +28,9 @@ public:
     // Lists the shown folder again under the file system model's filters.
     void refresh();
 
+    // The shown path of the added file shown as `name` in the folder, else empty.
+    QString unlistedPath(const QString &name) const;
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     QModelIndex sibling(int row, int column, const QModelIndex &index) const override;

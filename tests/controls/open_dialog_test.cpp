@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -176,7 +177,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root.toStdString()); } // Qt cannot name them
 
     // The names the list view shows for the folder, once the GBK one is among them.
-    static QStringList shownNames(QFileDialog *fileDialog, const QString &awaited = QStringLiteral("我的歌.wav"))
+    // The names shown once every awaited one is there (Qt lists a folder in a thread of its own,
+    // so its rows may come after the added ones).
+    static QStringList shownNames(QFileDialog *fileDialog, const QStringList &awaited = {QStringLiteral("我的歌.wav")})
     {
         auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
         QStringList names;
@@ -185,7 +188,7 @@ protected:
             const QModelIndex root = list->rootIndex();
             for (int row = 0; row < list->model()->rowCount(root); ++row)
                 names.append(list->model()->index(row, 0, root).data().toString());
-            return names.contains(awaited);
+            return std::all_of(awaited.cbegin(), awaited.cend(), [&](const QString &name) { return names.contains(name); });
         });
         names.sort();
         return names;
@@ -213,9 +216,9 @@ TEST_F(UnlistedNames, AreListedReadablyUnderTheFilterAndOfferedByTheCompleter)
     QStringList all;
     QStringList completions;
     runDialog(dialog, [&](QFileDialog *fileDialog) {
-        audio = shownNames(fileDialog);
+        audio = shownNames(fileDialog, {QStringLiteral("我的歌.wav"), QStringLiteral("utf8 曲.wav")});
         fileDialog->selectNameFilter(fileDialog->nameFilters().at(2));
-        all = shownNames(fileDialog, QStringLiteral("文.txt"));
+        all = shownNames(fileDialog, {QStringLiteral("文.txt"), QStringLiteral("utf8 曲.wav")});
         auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         // Typed as an input method commits Chinese text, so the completer completes it.
         QInputMethodEvent typed;
@@ -257,6 +260,9 @@ TEST_F(UnlistedNames, StaySelectedWhenTheFolderIsSortedAgain)
 }
 
 enum class Choice { DoubleClick, EnterKey, SelectAndOpen, DetailViewDoubleClick, TypedName };
+
+// Each choice is made as soon as the added file shows, often before Qt's own rows come in; the
+// dialog's name completion then selected a neighbour, and the neighbour was opened.
 
 TEST_F(UnlistedNames, EveryWayOfChoosingOneGivesItsShownPath)
 {
