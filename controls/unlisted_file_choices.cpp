@@ -18,7 +18,7 @@ namespace {
 class ChoiceWatcher : public QObject {
 public:
     ChoiceWatcher(QFileDialog &dialog, const UnlistedFilesProxy &proxy, QAbstractItemView &view, QLineEdit &edit)
-        : QObject(&view), m_dialog(dialog), m_proxy(proxy), m_view(view), m_edit(edit)
+        : QObject(&view), m_dialog(dialog), m_proxy(proxy), m_view(view), m_viewport(view.viewport()), m_edit(edit)
     {
         view.installEventFilter(this);
         view.viewport()->installEventFilter(this);
@@ -27,11 +27,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The event's type first: other events come while the view is being destroyed, when
+        // it must not be called.
         QModelIndex chosen;
-        if (watched == m_view.viewport() && event->type() == QEvent::MouseButtonDblClick)
+        if (event->type() == QEvent::MouseButtonDblClick && watched == m_viewport)
             chosen = m_view.indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        else if (watched == &m_view && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event)))
+        else if (event->type() == QEvent::KeyPress && watched == &m_view && isEnter(static_cast<QKeyEvent *>(event)))
             chosen = m_view.currentIndex();
+        else
+            return false;
         if (!m_proxy.isUnlisted(chosen))
             return false;
         chosen = chosen.siblingAtColumn(0);
@@ -50,6 +54,7 @@ private:
     QFileDialog &m_dialog;
     const UnlistedFilesProxy &m_proxy;
     QAbstractItemView &m_view;
+    const QObject *m_viewport; // compared only, never called
     QLineEdit &m_edit;
 };
 

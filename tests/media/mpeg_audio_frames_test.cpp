@@ -113,7 +113,8 @@ TEST(MpegAudioFrames, CountsEveryFrameOfEveryVersionAndLayer)
 {
     const QByteArray mixedBitrates = frames(kMpeg1Layer3, 3) + frames(kMpeg1Layer3Low, 5) + frame(kMpeg1Layer3Padded) +
                                      frames(kMpeg1Layer3, 2);
-    const QByteArray garbage = QByteArray("\xFF\xFB junk \xFF\xFB\x90\x00 more junk\xFF", 27);
+    static constexpr char kGarbage[] = "\xFF\xFB junk \xFF\xFB\x90\x00 more junk\xFF";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1); // the zero inside counts, the last does not
     const Case cases[] = {
         {"MPEG-1 layer III, bit rate changing", mixedBitrates, 11, 11 * 1152, 44100},
         {"MPEG-1 layer III mono", frames(kMpeg1Layer3Mono, 4), 4, 4 * 1152, 44100},
