@@ -4,15 +4,18 @@ namespace discavo::media {
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting at p (at most n bytes), or 0 when invalid.
-int validSequence(const unsigned char *p, qsizetype n)
+// Length of the valid UTF-8 sequence starting at p (at most n bytes), or 0 when invalid; its
+// code point in `point`.
+int validSequence(const unsigned char *p, qsizetype n, char32_t &point)
 {
     const unsigned char c = p[0];
     int length = 0;
     uint32_t min = 0;
     uint32_t value = 0;
-    if (c < 0x80)
+    if (c < 0x80) {
+        point = c;
         return 1;
+    }
     if (c >= 0xC2 && c <= 0xDF) {
         length = 2, min = 0x80, value = c & 0x1F;
     } else if (c >= 0xE0 && c <= 0xEF) {
@@ -31,6 +34,7 @@ int validSequence(const unsigned char *p, qsizetype n)
     }
     if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
+    point = value;
     return length;
 }
 
@@ -43,14 +47,21 @@ QString fileNameFromBytes(const QByteArray &bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
-        const int length = validSequence(p + i, n - i);
+        char32_t point = 0;
+        const int length = validSequence(p + i, n - i, point);
         if (length == 0) {
             out.append(QChar(char16_t(0xDC00 + p[i])));
             ++i;
-        } else {
-            out.append(QString::fromUtf8(reinterpret_cast<const char *>(p + i), length));
-            i += length;
+            continue;
         }
+        // Code point by code point: Qt's UTF-8 decoder would drop a byte order mark at the start.
+        if (QChar::requiresSurrogates(point)) {
+            out.append(QChar(QChar::highSurrogate(point)));
+            out.append(QChar(QChar::lowSurrogate(point)));
+        } else {
+            out.append(QChar(char16_t(point)));
+        }
+        i += length;
     }
     return out;
 }

@@ -65,7 +65,8 @@ TEST_F(AboutWindowTest, OpensCentredWithTheButtonFocused)
     bool focused = false;
     QPoint centre;
     whenModalShown([&](QWidget *modal) {
-        focused = QApplication::focusWidget() == about.Button1;
+        // Shown comes a moment before the window is activated and gives its focus out.
+        focused = waitUntil([&] { return QApplication::focusWidget() == about.Button1; });
         centre = modal->frameGeometry().center();
         about.Button1->click();
     });
