@@ -3,6 +3,7 @@
 #include <gst/app/gstappsrc.h>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace discavo::mci {
@@ -58,6 +59,9 @@ struct OverlayCues {
     GstElement *overlay; // not owned: the probe lives on the overlay's own pad
     SubtitleCues cues;
     std::string shown;
+    // Made on one streaming thread, read on another: GLib's locks that hand the probe over
+    // are invisible to a thread checker, so the hand-over also goes through this one.
+    std::mutex lock;
 };
 
 void deleteOverlayCues(gpointer data)
@@ -68,6 +72,7 @@ void deleteOverlayCues(gpointer data)
 GstPadProbeReturn showDueCue(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *state = static_cast<OverlayCues *>(data);
+    const std::lock_guard guard(state->lock);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstEvent *segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
     if (!segmentEvent || !GST_BUFFER_PTS_IS_VALID(buffer)) {
@@ -163,8 +168,10 @@ gst::ElementPtr makeSubtitleOverlay(QSize frame, SubtitleCues cues)
     // Non-square pixels are widened or narrowed on screen: the text is drawn to look right then.
     gst_util_set_object_arg(G_OBJECT(overlay.get()), "scale-mode", "par");
     const gst::PadPtr pad(gst_element_get_static_pad(overlay.get(), "video_sink"));
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &showDueCue,
-                      new OverlayCues{overlay.get(), std::move(cues), {}}, &deleteOverlayCues);
+    auto *state = new OverlayCues{overlay.get(), std::move(cues), {}};
+    state->lock.lock(); // what was written above is seen by the first frame's probe
+    state->lock.unlock();
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &showDueCue, state, &deleteOverlayCues);
     return overlay;
 }
 
