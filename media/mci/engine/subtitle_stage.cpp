@@ -168,7 +168,7 @@ gst::ElementPtr makeSubtitleOverlay(QSize frame, SubtitleCues cues)
     // Non-square pixels are widened or narrowed on screen: the text is drawn to look right then.
     gst_util_set_object_arg(G_OBJECT(overlay.get()), "scale-mode", "par");
     const gst::PadPtr pad(gst_element_get_static_pad(overlay.get(), "video_sink"));
-    auto *state = new OverlayCues{overlay.get(), std::move(cues), {}};
+    auto *state = new OverlayCues{overlay.get(), std::move(cues), {}, {}};
     state->lock.lock(); // what was written above is seen by the first frame's probe
     state->lock.unlock();
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &showDueCue, state, &deleteOverlayCues);
