@@ -9,6 +9,7 @@
 #include <QMetaObject>
 
 #include <gst/audio/audio.h>
+#include <gst/base/gstbasetransform.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
@@ -67,6 +68,35 @@ QImage imageFromSample(const gst::SamplePtr &sample, QSize *shape)
     return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)), GST_VIDEO_FRAME_WIDTH(&frame),
                   GST_VIDEO_FRAME_HEIGHT(&frame), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32,
                   releaseMappedFrame, mapped.release());
+}
+
+// Asked for "auto", videoflip copies every frame even while it turns nothing. It passes them
+// through untouched until a stream's orientation tag asks for a turn; the probe sees the tag
+// before the element does, so the turn itself is never passed over.
+GstPadProbeReturn turnOnOrientationTag(GstPad *, GstPadProbeInfo *info, gpointer element)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG)
+        return GST_PAD_PROBE_OK;
+    GstTagList *tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    gchar *orientation = nullptr;
+    if (tags && gst_tag_list_get_string(tags, GST_TAG_IMAGE_ORIENTATION, &orientation)) {
+        if (g_strcmp0(orientation, "rotate-0") != 0)
+            gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(element), FALSE);
+        g_free(orientation);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+gst::ElementPtr makeUprightStage()
+{
+    gst::ElementPtr upright = gst::makeElement("videoflip");
+    gst_util_set_object_arg(G_OBJECT(upright.get()), "video-direction", "auto");
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(upright.get()), TRUE);
+    const gst::PadPtr sink(gst_element_get_static_pad(upright.get(), "sink"));
+    gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &turnOnOrientationTag, upright.get(), nullptr);
+    return upright;
 }
 
 gst::ElementPtr makeQueue(guint64 maxTime)
@@ -162,9 +192,7 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
     chain.push_back(gst::makeElement("videoconvert"));
     // Turns the picture upright where the file says it was filmed turned (a phone's
     // rotation tag); without such a tag it passes frames through untouched.
-    gst::ElementPtr upright = gst::makeElement("videoflip");
-    gst_util_set_object_arg(G_OBJECT(upright.get()), "video-direction", "auto");
-    chain.push_back(std::move(upright));
+    chain.push_back(makeUprightStage());
     if (!subtitles.empty()) {
         if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, subtitles))
             chain.push_back(std::move(made));
