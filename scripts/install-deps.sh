@@ -9,6 +9,7 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev libfluidsynth-dev libcdio-dev
+  libtag1-dev libuchardet-dev  # tags of media files, the encoding of their undeclared text
   imagemagick
 )
 RUN_PACKAGES=(
@@ -17,6 +18,7 @@ RUN_PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   gstreamer1.0-x  # its pango plugin: textoverlay draws subtitles into the frames
   timgm6mb-soundfont
+  libtag1v5 libuchardet0
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   qt6-translations-l10n  # Qt's own dialog and button texts in the user's language
   xvfb xauth
@@ -27,6 +29,7 @@ TEST_PACKAGES=(
   qt6-gtk-platformtheme dbus  # the open dialog tried under a GNOME-like session
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
   dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls
+  playerctl  # reads the media controls as a desktop's media widget does
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
 # The end-to-end tests on real desktop stacks: a window manager, a Chinese locale (generated
@@ -56,7 +59,7 @@ done
 # The locales the tests run the player in, generated once (localedef from "locales").
 LOCALES=()
 if [ "${1:-all}" = all ]; then
-  LOCALES=(zh_CN.UTF-8)
+  LOCALES=(zh_CN.UTF-8 en_US.UTF-8)  # tags must read the same in a Chinese and an English session
 fi
 missing_locales=()
 for name in "${LOCALES[@]}"; do
