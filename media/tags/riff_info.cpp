@@ -37,7 +37,7 @@ public:
     TagLib::AudioProperties *audioProperties() const override { return nullptr; }
     bool save() override { return false; }
 
-    // The data of the first LIST chunk of type INFO, without the type.
+    // The data of the first LIST chunk of type INFO (type included, as Info::Tag takes it).
     TagLib::ByteVector info()
     {
         for (unsigned int i = 0; i < chunkCount(); ++i) {
@@ -45,7 +45,7 @@ public:
                 continue;
             const TagLib::ByteVector data = chunkData(i);
             if (data.startsWith("INFO"))
-                return data.mid(4);
+                return data;
         }
         return {};
     }

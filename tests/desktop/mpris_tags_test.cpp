@@ -56,16 +56,19 @@ std::vector<Case> cases()
              writeMp3(path, id3v2Tag(2, {{"TT2", 0, gbk("甜蜜蜜")}, {"TP1", 0, gbk("邓丽君")}, {"TAL", 0, gbk("难忘的一天")}}),
                       {});
          },
-         {"'xesam:title': <'甜蜜蜜'>", "'xesam:artist': <['邓丽君']>", "'xesam:album': <'难忘的一天'>"}},
+         {"'xesam:title': <'甜蜜蜜'>", "'xesam:artist': <['邓丽君']>", "'xesam:album': <'难忘的一天'>"},
+         QSize()},
         {"Id3v24GbkDeclaredLatin1", "v24 gbk.mp3",
          [](const QString &path) {
              writeMp3(path, id3v2Tag(4, {{"TIT2", 0, gbk("小城故事")}, {"TPE1", 0, gbk("邓丽君")}, {"TRCK", 0, "2"}}), {});
          },
-         {"'xesam:title': <'小城故事'>", "'xesam:artist': <['邓丽君']>", "'xesam:trackNumber': <2>"}},
+         {"'xesam:title': <'小城故事'>", "'xesam:artist': <['邓丽君']>", "'xesam:trackNumber': <2>"},
+         QSize()},
         {"Id3v1OnlyGbk", "v1 gbk.mp3",
          [](const QString &path) { writeMp3(path, {}, id3v1Tag(gbk("但愿人长久"), gbk("王菲"), gbk("唱游"), 4)); },
          {"'xesam:title': <'但愿人长久'>", "'xesam:artist': <['王菲']>", "'xesam:album': <'唱游'>",
-          "'xesam:trackNumber': <4>"}},
+          "'xesam:trackNumber': <4>"},
+         QSize()},
         {"Id3v23WesternLatin1", "western.mp3",
          [](const QString &path) {
              writeMp3(path, id3v2Tag(3, {{"TIT2", 0, cp1252("Séance")}, {"TPE1", 0, cp1252("Beyoncé")},
@@ -73,23 +76,27 @@ std::vector<Case> cases()
                       {});
          },
          {"'xesam:title': <'Séance'>", "'xesam:artist': <['Beyoncé']>", "'xesam:album': <'Café del Mar'>",
-          "'xesam:albumArtist': <['Mayté']>"}},
+          "'xesam:albumArtist': <['Mayté']>"},
+         QSize()},
         {"Id3v1Western", "v1 western.mp3",
          [](const QString &path) { writeMp3(path, {}, id3v1Tag(cp1252("Séance"), cp1252("Mayté"), {}, 0)); },
-         {"'xesam:title': <'Séance'>", "'xesam:artist': <['Mayté']>"}},
+         {"'xesam:title': <'Séance'>", "'xesam:artist': <['Mayté']>"},
+         QSize()},
         {"OggVorbisUtf8", "vorbis.ogg",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("ogg"), QStringLiteral("Vorbis 之歌 Ünïcode"), QStringLiteral("歌手"),
                              QStringLiteral("专辑"));
          },
          {"'xesam:title': <'Vorbis 之歌 Ünïcode'>", "'xesam:artist': <['歌手']>", "'xesam:album': <'专辑'>",
-          "'xesam:trackNumber': <7>"}},
+          "'xesam:trackNumber': <7>"},
+         QSize()},
         {"OpusUtf8", "opus.opus",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("opus"), QStringLiteral("Opus 之歌"), QStringLiteral("Björk"),
                              QStringLiteral("Homogenic"));
          },
-         {"'xesam:title': <'Opus 之歌'>", "'xesam:artist': <['Björk']>", "'xesam:album': <'Homogenic'>"}},
+         {"'xesam:title': <'Opus 之歌'>", "'xesam:artist': <['Björk']>", "'xesam:album': <'Homogenic'>"},
+         QSize()},
         {"FlacWithCover", "cover.flac",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("flac"), QStringLiteral("封面之歌"), QStringLiteral("Sigur Rós"),
@@ -107,12 +114,29 @@ std::vector<Case> cases()
         {"WavRiffInfoGbk", "info.wav",
          [](const QString &path) { writeWavWithInfo(path, gbk("夜来香"), gbk("李香兰"), gbk("老歌")); },
          {"'xesam:title': <'夜来香'>", "'xesam:artist': <['李香兰']>", "'xesam:album': <'老歌'>",
-          "'xesam:trackNumber': <3>"}},
+          "'xesam:trackNumber': <3>"},
+         QSize()},
+        {"AviRiffInfoGbk", "info.avi",
+         [](const QString &path) {
+             media::test::writeBytes(path, media::test::readBytes(media::test::library().avi));
+             appendRiffInfo(path, gbk("梁祝"), gbk("俞丽拿"), gbk("小提琴协奏曲"));
+         },
+         {"'xesam:title': <'梁祝'>", "'xesam:artist': <['俞丽拿']>", "'xesam:album': <'小提琴协奏曲'>"},
+         QSize()},
+        {"RmiRiffInfoGbk", "info.rmi",
+         [](const QString &path) {
+             media::test::writeBytes(path, media::test::rmidWrap(media::test::midiType0Song()));
+             appendRiffInfo(path, gbk("彩云追月"), gbk("民乐团"), {});
+         },
+         {"'xesam:title': <'彩云追月'>", "'xesam:artist': <['民乐团']>"},
+         QSize()},
         {"MidiSequenceNameGbk", "song.mid", [](const QString &path) { writeNamedMidi(path, gbk("茉莉花")); },
-         {"'xesam:title': <'茉莉花'>"}},
+         {"'xesam:title': <'茉莉花'>"},
+         QSize()},
         {"TaglessKeepsItsFileName", "无标签 tone.wav",
          [](const QString &path) { media::test::writeSndfileWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8000); },
-         {"'xesam:title': <'无标签 tone.wav'>"}},
+         {"'xesam:title': <'无标签 tone.wav'>"},
+         QSize()},
         {"CoverBesideTheFile", "album/beside.wav",
          [](const QString &path) {
              QDir().mkpath(QFileInfo(path).path());
@@ -173,8 +197,9 @@ TEST_P(MprisTagsTest, MetadataCarriesWhatTheFileSays)
         return;
     const QString picture = QUrl(art.captured(1)).toLocalFile();
     EXPECT_EQ(QImage(picture).size(), c.cover) << picture.toStdString();
-    if (c.cover == kEmbedded)
+    if (c.cover == kEmbedded) {
         EXPECT_TRUE(picture.startsWith(cache.path() + QStringLiteral("/discavo/"))) << picture.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MprisTagsTest, ::testing::ValuesIn(cases()),
@@ -191,7 +216,8 @@ TEST_F(MprisTagsTest, TheTitleIsAnnouncedWhenRead)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     monitor.setProcessEnvironment(environment);
-    monitor.start(QStringLiteral("gdbus"), {QStringLiteral("monitor"), QStringLiteral("--session"), QStringLiteral("--dest"),
+    // Line-buffered, so each signal arrives as it is printed.
+    monitor.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("gdbus"), QStringLiteral("monitor"), QStringLiteral("--session"), QStringLiteral("--dest"),
                                             service->serviceName()});
     ASSERT_TRUE(monitor.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return monitor.bytesAvailable() > 0; }, 5000)); // it says what it monitors

@@ -119,9 +119,8 @@ QByteArray id3v1Tag(const QByteArray &title, const QByteArray &artist, const QBy
            + '\0' + char(track) + char(255);
 }
 
-void writeWavWithInfo(const QString &path, const QByteArray &title, const QByteArray &artist, const QByteArray &album)
+void appendRiffInfo(const QString &path, const QByteArray &title, const QByteArray &artist, const QByteArray &album)
 {
-    media::test::writeSndfileWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8000);
     QByteArray bytes = media::test::readBytes(path);
     const QByteArray info = "INFO" + chunk("INAM", title + '\0') + chunk("IART", artist + '\0')
                             + chunk("IPRD", album + '\0') + chunk("ITRK", "3\0");
@@ -130,10 +129,17 @@ void writeWavWithInfo(const QString &path, const QByteArray &title, const QByteA
     media::test::writeBytes(path, bytes);
 }
 
+void writeWavWithInfo(const QString &path, const QByteArray &title, const QByteArray &artist, const QByteArray &album)
+{
+    media::test::writeSndfileWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8000);
+    appendRiffInfo(path, title, artist, album);
+}
+
 void writeNamedMidi(const QString &path, const QByteArray &name)
 {
     std::vector<uint8_t> events{0x00, 0xFF, 0x03, uint8_t(name.size())};
-    events.insert(events.end(), name.begin(), name.end());
+    for (const char c : name)
+        events.push_back(uint8_t(c));
     for (const uint8_t b : {0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x40})
         events.push_back(b);
     media::test::writeBytes(path, media::test::midiFile(0, 480, {media::test::midiTrack(events)}));

@@ -27,6 +27,9 @@ Id3Frame utf16Frame(const char *id, const QString &text);
 Id3Frame coverFrame(const QByteArray &png);
 QByteArray id3v1Tag(const QByteArray &title, const QByteArray &artist, const QByteArray &album, int track);
 
+// Appends a LIST INFO (INAM, IART, IPRD, ITRK) with these bytes to the RIFF file at `path`
+// (WAV, AVI, RMID), as its last chunk.
+void appendRiffInfo(const QString &path, const QByteArray &title, const QByteArray &artist, const QByteArray &album);
 // A WAV whose RIFF holds a LIST INFO with these fields (INAM, IART, IPRD, ITRK); bytes as given.
 void writeWavWithInfo(const QString &path, const QByteArray &title, const QByteArray &artist, const QByteArray &album);
 // A MIDI file whose first track names the sequence with `name`'s bytes.

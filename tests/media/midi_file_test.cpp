@@ -79,7 +79,8 @@ TEST(MidiFile, TheSequenceNameIsTheFirstTracksName)
     const QByteArray gbk("\xdc\xd4\xc0\xf2\xbb\xa8"); // "茉莉花"
     const auto named = [](const QByteArray &name) {
         std::vector<uint8_t> events{0x00, 0xFF, 0x03, uint8_t(name.size())};
-        events.insert(events.end(), name.begin(), name.end());
+        for (const char c : name)
+            events.push_back(uint8_t(c));
         return midiTrack(events);
     };
     EXPECT_EQ(mci::midi::parse(midiFile(1, 480, {named(gbk), named("Piano")})).sequenceName, gbk);
