@@ -4,6 +4,7 @@
 #include <taglib/rifffile.h>
 
 #include <mutex>
+#include <vector>
 
 namespace discavo::media::tags {
 
@@ -37,17 +38,18 @@ public:
     TagLib::AudioProperties *audioProperties() const override { return nullptr; }
     bool save() override { return false; }
 
-    // The data of the first LIST chunk of type INFO (type included, as Info::Tag takes it).
-    TagLib::ByteVector info()
+    // The data of each LIST chunk of type INFO (type included, as Info::Tag takes it).
+    std::vector<TagLib::ByteVector> infos()
     {
+        std::vector<TagLib::ByteVector> found;
         for (unsigned int i = 0; i < chunkCount(); ++i) {
             if (chunkName(i) != "LIST" || chunkDataSize(i) < 4)
                 continue;
             const TagLib::ByteVector data = chunkData(i);
             if (data.startsWith("INFO"))
-                return data;
+                found.push_back(data);
         }
-        return {};
+        return found;
     }
 };
 
@@ -57,19 +59,9 @@ QByteArray field(const TagLib::RIFF::Info::Tag &tag, const char *id)
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-} // namespace
-
-RawTags riffInfoTags(const QByteArray &name)
+RawTags fromInfo(const TagLib::RIFF::Info::Tag &tag)
 {
-    keepInfoBytes();
-    RiffChunks file(name.constData());
     RawTags raw;
-    if (!file.isValid())
-        return raw;
-    const TagLib::ByteVector info = file.info();
-    if (info.isEmpty())
-        return raw;
-    const TagLib::RIFF::Info::Tag tag(info);
     raw.title = RawField::undeclared(field(tag, "INAM"));
     const QByteArray artist = field(tag, "IART");
     if (!artist.isEmpty())
@@ -77,6 +69,22 @@ RawTags riffInfoTags(const QByteArray &name)
     raw.album = RawField::undeclared(field(tag, "IPRD"));
     const QByteArray track = field(tag, "ITRK").isEmpty() ? field(tag, "IPRT") : field(tag, "ITRK");
     raw.trackNumber = QString::fromLatin1(track).section(QLatin1Char('/'), 0, 0).trimmed().toInt();
+    return raw;
+}
+
+} // namespace
+
+// A file may hold several INFO lists (a tool adds its own after another's): each fills what
+// the ones before left empty.
+RawTags riffInfoTags(const QByteArray &name)
+{
+    keepInfoBytes();
+    RiffChunks file(name.constData());
+    RawTags raw;
+    if (!file.isValid())
+        return raw;
+    for (const TagLib::ByteVector &info : file.infos())
+        raw.fillFrom(fromInfo(TagLib::RIFF::Info::Tag(info)));
     return raw;
 }
 

@@ -33,6 +33,9 @@ struct Case {
     QSize cover;
 };
 
+// gtest names a case by its name, not its bytes.
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
+
 const QSize kEmbedded(40, 30);
 const QSize kBeside(24, 18);
 
