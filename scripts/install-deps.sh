@@ -29,7 +29,6 @@ TEST_PACKAGES=(
   qt6-gtk-platformtheme dbus  # the open dialog tried under a GNOME-like session
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
   dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls
-  playerctl  # reads the media controls as a desktop's media widget does
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
 )
 # The end-to-end tests on real desktop stacks: a window manager, a Chinese locale (generated
