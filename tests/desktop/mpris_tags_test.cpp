@@ -114,6 +114,21 @@ std::vector<Case> cases()
          },
          {"'xesam:title': <'MP4 之歌'>", "'xesam:artist': <['王菲']>", "'xesam:album': <'天空'>"},
          kEmbedded},
+        {"AsfDeclaredText", "asf.wma",
+         [](const QString &path) {
+             writeTaggedFile(path, QStringLiteral("wma"), QStringLiteral("ASF 之歌"), QStringLiteral("Motörhead"),
+                             QStringLiteral("专辑"));
+         },
+         {"'xesam:title': <'ASF 之歌'>", "'xesam:artist': <['Motörhead']>", "'xesam:album': <'专辑'>",
+          "'xesam:trackNumber': <7>"},
+         QSize()},
+        {"Mp3Apev2", "ape.mp3",
+         [](const QString &path) {
+             writeTaggedFile(path, QStringLiteral("mp3-ape"), QStringLiteral("APE 之歌"), QStringLiteral("Crème"),
+                             QStringLiteral("专辑"));
+         },
+         {"'xesam:title': <'APE 之歌'>", "'xesam:artist': <['Crème']>", "'xesam:album': <'专辑'>"},
+         QSize()},
         {"WavRiffInfoGbk", "info.wav",
          [](const QString &path) { writeWavWithInfo(path, gbk("夜来香"), gbk("李香兰"), gbk("老歌")); },
          {"'xesam:title': <'夜来香'>", "'xesam:artist': <['李香兰']>", "'xesam:album': <'老歌'>",

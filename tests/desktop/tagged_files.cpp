@@ -9,7 +9,10 @@
 #include <QtEndian>
 
 #include <sndfile.h>
+#include <taglib/apetag.h>
+#include <taglib/asffile.h>
 #include <taglib/fileref.h>
+#include <taglib/mpegfile.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
 #include <taglib/mp4file.h>
@@ -184,6 +187,19 @@ void writeTaggedFile(const QString &path, const QString &kind, const QString &ti
             file.tag()->setItem("covr", TagLib::MP4::CoverArtList().append(TagLib::MP4::CoverArt(
                                             TagLib::MP4::CoverArt::PNG, TagLib::ByteVector(cover.constData(), unsigned(cover.size())))));
         file.save();
+    } else if (kind == u"wma") {
+        // Stereo: libav's WMA encoder crashes on mono.
+        media::test::encodeWithPipeline(path,
+                                              "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! "
+                                              "audioconvert ! avenc_wmav2 ! asfmux ! filesink name=out", 1);
+        TagLib::ASF::File file(name.constData());
+        tag(file.tag(), title, artist, album);
+        file.save();
+    } else if (kind == u"mp3-ape") {
+        writeMp3(path, {}, {});
+        TagLib::MPEG::File file(name.constData());
+        tag(file.APETag(true), title, artist, album);
+        file.save(TagLib::MPEG::File::APE, TagLib::File::StripNone);
     } else {
         throw std::runtime_error("unknown tagged kind");
     }

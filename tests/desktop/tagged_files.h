@@ -37,7 +37,7 @@ void writeNamedMidi(const QString &path, const QByteArray &name);
 // An MP3 (a short tone) with `before` in front of it and `after` behind it.
 void writeMp3(const QString &path, const QByteArray &before, const QByteArray &after);
 // Formats whose tags declare UTF-8 text, written by TagLib: "ogg" (Vorbis), "opus", "flac",
-// "m4a". `cover` (PNG bytes) is embedded as the front cover when given.
+// "m4a", "wma" (ASF), "mp3-ape" (an APEv2 tag behind an MP3). `cover` (PNG bytes) is embedded as the front cover when given.
 void writeTaggedFile(const QString &path, const QString &kind, const QString &title, const QString &artist,
                      const QString &album, const QByteArray &cover = {});
 
