@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -39,7 +40,7 @@ std::string markdownTable()
 // is no table row.
 std::string documentTable()
 {
-    QFile doc(QStringLiteral(DISCAVO_TEST_DATA_DIR "/../../docs/ARCHITECTURE.md"));
+    QFile doc(QDir::cleanPath(QStringLiteral(DISCAVO_TEST_DATA_DIR "/../../docs/ARCHITECTURE.md")));
     if (!doc.open(QIODevice::ReadOnly))
         return "(docs/ARCHITECTURE.md cannot be read)";
     QStringList rows;

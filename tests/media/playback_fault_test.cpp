@@ -324,10 +324,11 @@ TEST_F(DeviceFault, ASeekThatFailsLeavesTheDeviceAsItWasInEachState)
         tone->failSeeks = false;
 
         EXPECT_EQ(device->mode(), mode);
-        if (from == From::Playing)
+        if (from == From::Playing) {
             EXPECT_TRUE(waitUntil([&] { return device->position() >= position + 300ms; })) << "it stopped playing";
-        else
+        } else {
             EXPECT_EQ(device->position(), position);
+        }
         ASSERT_EQ(device->fault().has_value(), faultBefore.has_value());
         if (faultBefore)
             EXPECT_EQ(device->fault()->message, faultBefore->message);
