@@ -17,7 +17,7 @@ public:
     int sampleRate() const override { return info_.samplerate; }
     int channels() const override { return info_.channels; }
     int64_t lengthFrames() const override { return info_.frames; }
-    void seekFrame(int64_t frame) override { sf_.seek(file_, frame, SEEK_SET); }
+    bool seekFrame(int64_t frame) override { return sf_.seek(file_, frame, SEEK_SET) >= 0; }
     int64_t read(float *out, int64_t frames) override { return sf_.readf_float(file_, out, frames); }
 
 private:
