@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks our C++ before it is sent: the layout clang-format expects (.clang-format) and the
 # fault-finding checks of clang-tidy (.clang-tidy), on every source and header of ours.
-# Usage: lint.sh [build folder]; clang-tidy reads the build's compile commands (./build by
-# default, configured here with the tests if it is not yet). Exit status 1 on any finding.
+# Usage: lint.sh [lint folder]; clang-tidy reads the compile commands of a clang configuration
+# of its own (./build-lint; nothing is compiled there but Qt's generated sources), since gcc's
+# precompiled headers are unreadable to clang. Exit status 1 on any finding.
 # Expects the packages of install-deps.sh (clang-format, clang-tidy).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-${DISCAVO_BUILD_DIR:-$root/build}}"
+build="${1:-$root/build-lint}"
 cd "$root"
 status=0
 
@@ -16,11 +17,12 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
   status=1
 fi
 
-if [ ! -f "$build/compile_commands.json" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCAVO_BUILD_TESTS=ON >/dev/null
-fi
-# The generated sources (moc, resources) need to exist for the sources that include them.
-cmake --build "$build" --target discavo_autogen >/dev/null 2>&1 || true
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+  -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON -DDISCAVO_BUILD_BENCH=ON >/dev/null
+# Qt's generated sources (moc, resources), which some of ours include.
+mapfile -t generated < <(ninja -C "$build" -t targets all | grep -o '^[A-Za-z0-9_]*_autogen:' | tr -d : | sort -u)
+ninja -C "$build" "${generated[@]}" >/dev/null
 folders="$(git ls-files '*.cpp' | cut -d/ -f1 | sort -u | paste -sd'|')"
 if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$root/($folders)/" >"$build/clang-tidy.log" 2>&1; then
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2 || tail -40 "$build/clang-tidy.log" >&2
