@@ -47,6 +47,8 @@ e2e_private_tmp() {
   local holder="$1.tmp" path top
   mkdir -p -- "$holder"
   mount -t tmpfs -o mode=1777 discavo-e2e "$holder"
+  # The socket folders a system's /tmp has; weston's XWayland does not make its own.
+  mkdir -m 1777 -- "$holder/.X11-unix" "$holder/.ICE-unix"
   shift
   for path in "$@"; do
     path="$(realpath -m -- "$path")"
