@@ -28,7 +28,7 @@ QString longTimeFormatWithoutZone(const QLocale &locale)
 
 QString defaultDateTimeText(const QDateTime &now, const QLocale &locale)
 {
-    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
+    QString date = locale.toString(now.date(), QLocale::ShortFormat); // moved out when returned alone
     if (now.time() == QTime(0, 0))
         return date;
     return date + QLatin1Char(' ') + locale.toString(now.time(), longTimeFormatWithoutZone(locale));

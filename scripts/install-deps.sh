@@ -30,6 +30,7 @@ TEST_PACKAGES=(
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
   dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
+  clang-format clang-tidy  # scripts/lint.sh
 )
 # The end-to-end tests on real desktop stacks: a window manager, a Chinese locale (generated
 # below) whose texts are read back through the accessibility bus, a sound server

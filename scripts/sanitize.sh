@@ -22,7 +22,7 @@ if [ "$step" != tests ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-    -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON >/dev/null
+    -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON -DDISCAVO_WERROR=ON >/dev/null
   cmake --build "$build" -j"$(nproc)"
 fi
 [ "$step" != build ] || exit 0

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" all
-bash "$root/scripts/build.sh" -DDISCAVO_BUILD_TESTS=ON
+bash "$root/scripts/build.sh" -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_WERROR=ON
 
 sanitize=1
 [ "${DISCAVO_SKIP_SANITIZE:-0}" != 1 ] || sanitize=0

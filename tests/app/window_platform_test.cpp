@@ -73,10 +73,11 @@ TEST_P(WindowPlatform, GoesToX11OnlyWhereAWaylandSessionAlsoOffersIt)
 
     app::preferX11WhereOffered();
 
-    if (c.expected)
+    if (c.expected) {
         EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected));
-    else
+    } else {
         EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, WindowPlatform, ::testing::ValuesIn(kCases),

@@ -183,13 +183,15 @@ protected:
     {
         auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
         QStringList names;
-        QTest::qWaitFor([&] {
+        const bool allShown = QTest::qWaitFor([&] {
             names.clear();
             const QModelIndex root = list->rootIndex();
             for (int row = 0; row < list->model()->rowCount(root); ++row)
                 names.append(list->model()->index(row, 0, root).data().toString());
             return std::all_of(awaited.cbegin(), awaited.cend(), [&](const QString &name) { return names.contains(name); });
         });
+        EXPECT_TRUE(allShown) << "waited in vain for " << awaited.join(u", ").toStdString() << " among "
+                              << names.join(u", ").toStdString();
         names.sort();
         return names;
     }

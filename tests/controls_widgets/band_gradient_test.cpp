@@ -73,10 +73,11 @@ TEST_P(GradientAtHeight, BluesFallFromTopToBottom)
     EXPECT_EQ(qBlue(image.pixel(0, c.height - 1)), c.bottomBlue);
     // Rows share a band once bands are taller than a pixel; until then each row has its own.
     for (int y = 1; y < c.height; ++y) {
-        if (c.height <= 256)
+        if (c.height <= 256) {
             EXPECT_LT(qBlue(image.pixel(0, y)), qBlue(image.pixel(0, y - 1))) << "row " << y;
-        else
+        } else {
             EXPECT_LE(qBlue(image.pixel(0, y)), qBlue(image.pixel(0, y - 1))) << "row " << y;
+        }
     }
 }
 

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"AnimatedClick", "animated click", [](controls::BoundToolButton &b) {
                                     b.animateClick();
                                     // It is released, and clicked, by a timer.
-                                    QTest::qWaitFor([&b] { return !b.isDown(); }, 10000);
+                                    EXPECT_TRUE(QTest::qWaitFor([&b] { return !b.isDown(); }, 10000))
+                                        << "the animated click never released the button";
                                 }}),
     [](const auto &info) { return std::string(info.param.name); });
 

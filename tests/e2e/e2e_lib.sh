@@ -2,6 +2,11 @@
 # installed player in it, and reading and driving its windows from outside (xdotool, xprop,
 # xwininfo, ImageMagick). Sourced by each test, which then calls e2e_begin with its arguments:
 # the install prefix and a scratch folder in the build tree (logs and screenshots stay there).
+#
+# Each test runs in a mount and network namespace of its own (e2e_isolate, on sourcing): a
+# fresh /tmp and its own abstract sockets, so its X server, XWayland, session bus and sound
+# server share no display number, lock file or socket with any other test, of this build or of
+# another on the same machine, whatever runs alongside.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -18,6 +23,56 @@ wait_until() {
     sleep 0.05
   done
 }
+
+# Runs the sourcing test again in namespaces of its own (as root, or as a user where the kernel
+# allows user namespaces), with an empty /tmp in which only the folders the test names (its
+# script, arguments, working and home folders) are reached as before. Where no namespace can be
+# made, the test runs as it is, says so once, and takes an X display by its lock file.
+e2e_isolate() {
+  if [ -n "${DISCAVO_E2E_ISOLATED:-}" ]; then
+    return 0
+  fi
+  local how=(--mount --net --propagation private)
+  [ "$(id -u)" -eq 0 ] || how=(--user --map-root-user "${how[@]}")
+  if unshare "${how[@]}" true 2>/dev/null; then
+    DISCAVO_E2E_ISOLATED=namespace exec unshare "${how[@]}" -- bash "$0" "$@"
+  fi
+  echo "e2e: no private namespace here (unshare failed); display numbers are taken by lock file" >&2
+  export DISCAVO_E2E_ISOLATED=shared
+}
+
+# In the new namespaces: a fresh tmpfs becomes /tmp, with the folders under /tmp that the test
+# needs mounted back into it. Made beside the scratch folder, then moved over /tmp.
+e2e_private_tmp() {
+  local holder="$1.tmp" path top
+  mkdir -p -- "$holder"
+  mount -t tmpfs -o mode=1777 discavo-e2e "$holder"
+  # The socket folders a system's /tmp has; weston's XWayland does not make its own.
+  mkdir -m 1777 -- "$holder/.X11-unix" "$holder/.ICE-unix"
+  shift
+  for path in "$@"; do
+    path="$(realpath -m -- "$path")"
+    case "$path" in
+      /tmp/?*) top="${path#/tmp/}" top="${top%%/*}" ;;
+      *) continue ;;
+    esac
+    [ -e "/tmp/$top" ] && [ ! -e "$holder/$top" ] || continue
+    if [ -d "/tmp/$top" ]; then mkdir -- "$holder/$top"; else touch -- "$holder/$top"; fi
+    mount --bind -- "/tmp/$top" "$holder/$top"
+  done
+  mount --move -- "$holder" /tmp
+}
+
+if [ -z "${DISCAVO_E2E_ISOLATED:-}" ]; then
+  e2e_isolate "$@"
+elif [ "$DISCAVO_E2E_ISOLATED" = namespace ]; then
+  [ "$#" -ge 2 ] || fail "usage: $0 <install prefix> <scratch folder>"
+  e2e_private_tmp "$2" "$0" "$@" "$PWD" "${HOME:-/}" "${DISCAVO_DRAG_SOURCE:-/}"
+  # Nothing outside reaches in, nor the reverse: a session bus or sound server comes from the
+  # test itself.
+  unset DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
+  export DISCAVO_E2E_ISOLATED=private
+fi
 
 # e2e_prepare <install prefix> <scratch folder>: the installed player and an empty scratch
 # folder with a private runtime folder; every kind of session begins with it.
@@ -39,7 +94,9 @@ e2e_begin() {
   SCREEN_H=800
 }
 
-# Starts a private Xvfb on a display number it holds by its lock file, and exports DISPLAY.
+# Starts a private Xvfb on a display number it holds by its lock file, and exports DISPLAY. In
+# the test's own /tmp the first number is always free; the search matters only where none
+# could be made.
 # Not -displayfd: with it a server takes no lock file, and a number freed by a server that is
 # shutting down can be taken before that server has unlinked its socket, which then leaves
 # the new server unreachable. A server holding the lock lets go of it only after its sockets.
@@ -64,7 +121,7 @@ start_xvfb() {
 wait_for_own_display() {
   local n="$1" deadline=$(($(date +%s) + 30))
   while kill -0 "$E2E_XVFB_PID" 2>/dev/null; do
-    if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$E2E_XVFB_PID" ] \
+    if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$E2E_XVFB_PID" ] \
       && xdpyinfo -display ":$n" >/dev/null 2>&1; then
       return 0
     fi

@@ -4,10 +4,11 @@
 # never a silent run reported as playing. Then a private PulseAudio comes up at the address
 # the player was given, and the next file handed over is heard in the recording of its sink.
 set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+# The bus starts inside the test's own namespaces, which sourcing e2e_lib.sh made.
 if [ -z "${DISCAVO_PRIVATE_BUS:-}" ]; then
   exec env DISCAVO_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
-source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/desktop_lib.sh"
 desktop_begin "$@"
 source "$(dirname "$0")/mpris_lib.sh"

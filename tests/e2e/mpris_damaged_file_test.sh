@@ -3,10 +3,11 @@
 # one brings the "错误" dialog, as it does when chosen in the window; Enter closes it and the
 # next good file plays.
 set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+# The bus starts inside the test's own namespaces, which sourcing e2e_lib.sh made.
 if [ -z "${DISCAVO_PRIVATE_BUS:-}" ]; then
   exec env DISCAVO_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
-source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"
 source "$(dirname "$0")/mpris_lib.sh"
 

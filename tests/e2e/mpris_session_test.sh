@@ -3,10 +3,11 @@
 # with dbus-send and read with gdbus as the desktop's media controls do: the window follows
 # each command, the properties follow the window, and Quit ends the program.
 set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+# The bus starts inside the test's own namespaces, which sourcing e2e_lib.sh made.
 if [ -z "${DISCAVO_PRIVATE_BUS:-}" ]; then
   exec env DISCAVO_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
-source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"
 MAIN_TITLE_PATTERN='^(Velumo|已打开文件:|正在播放文件:)'
 source "$(dirname "$0")/mpris_lib.sh"

@@ -38,14 +38,14 @@ protected:
                                            [&](QWidget *dialog) {
                                                auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
                                                QModelIndex row;
-                                               QTest::qWaitFor([&] {
+                                               // Found only once the row is shown where a user could pick it.
+                                               found = QTest::qWaitFor([&] {
                                                    const QModelIndexList hits = list->model()->match(
                                                        list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole,
                                                        shown, 1, Qt::MatchExactly);
                                                    row = hits.value(0);
                                                    return row.isValid() && list->visualRect(row).isValid();
                                                });
-                                               found = row.isValid();
                                                if (found) { // moved to with the keys, then Enter
                                                    list->setFocus();
                                                    list->setCurrentIndex(row);
