@@ -330,8 +330,9 @@ TEST_F(DeviceFault, ASeekThatFailsLeavesTheDeviceAsItWasInEachState)
             EXPECT_EQ(device->position(), position);
         }
         ASSERT_EQ(device->fault().has_value(), faultBefore.has_value());
-        if (faultBefore)
+        if (faultBefore) {
             EXPECT_EQ(device->fault()->message, faultBefore->message);
+        }
 
         device->seek(5000ms);
         EXPECT_EQ(device->position(), 5000ms) << "the device no longer seeks";
