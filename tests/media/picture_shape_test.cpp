@@ -74,12 +74,7 @@ TEST_P(PictureShape, IsAsLargeAsFitsCentredOnBlackWhileTheWindowCoversTheRectang
     device->setDisplayRect(QRect(0, 0, 640, 400));
     device->play(std::nullopt, std::nullopt);
     auto *window = static_cast<mci::VideoWindow *>(device->displayWindow());
-    // Frames come scaled to the picture's size once the window has asked for it: the shape is
-    // kept by both the scaler and the painting.
-    ASSERT_TRUE(waitUntil([&] {
-        return window->isVisible() && !window->currentFrame().isNull() &&
-               window->currentFrame().size() == window->pictureRect().size();
-    }));
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !window->currentFrame().isNull(); }));
     device->pause();
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();

@@ -31,11 +31,11 @@ TEST(VideoWindow, ShowsTheDecodedFramesScaledToTheDisplayRectangle)
     QWidget *window = device->displayWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), QStringLiteral("VideoWindow"));
-    // The first frames come at their natural size (160x120) and painting scales them; once the
-    // window has asked for its picture's size, they come scaled to it and painting copies them.
     ASSERT_TRUE(waitUntil([&] {
-        return window->isVisible() && static_cast<mci::VideoWindow *>(window)->currentFrame().size() == QSize(320, 240);
+        return window->isVisible() && !static_cast<mci::VideoWindow *>(window)->currentFrame().isNull();
     }));
+    // Frames arrive at their natural size; only painting scales them.
+    EXPECT_EQ(static_cast<mci::VideoWindow *>(window)->currentFrame().size(), QSize(160, 120));
     device->pause();
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();

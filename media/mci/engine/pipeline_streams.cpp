@@ -99,17 +99,6 @@ gst::ElementPtr makeUprightStage()
     return upright;
 }
 
-// The seen shape of the frames entering `element`: the picture as it is before scaling.
-QSize shapeEntering(GstElement *element)
-{
-    const gst::PadPtr sink(gst_element_get_static_pad(element, "sink"));
-    const gst::CapsPtr caps(gst_pad_get_current_caps(sink.get()));
-    GstVideoInfo info;
-    if (!caps || !gst_video_info_from_caps(&info, caps.get()))
-        return {};
-    return shapeOf(info);
-}
-
 gst::ElementPtr makeQueue(guint64 maxTime)
 {
     gst::ElementPtr queue = gst::makeElement("queue");
@@ -152,8 +141,6 @@ void PipelineStreams::detach()
     }
     std::lock_guard lock(frames.lock);
     frames.window = nullptr;
-    frames.scaler.reset();
-    frames.scaledSize.reset();
 }
 
 void PipelineStreams::linkOutput(GstElement *output)
@@ -251,20 +238,6 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
         else
             qWarning("discavo: subtitles left out: GStreamer's textoverlay is missing");
     }
-    // Scaled here to the picture's size on screen, so the window copies each frame as it is:
-    // nearest neighbour, as the window's own painting would scale it, costs less than the
-    // window's scaling loop. Until the window asks for a size, frames pass at their own.
-    gst::ElementPtr scaler = gst::makeElement("videoscale");
-    gst_util_set_object_arg(G_OBJECT(scaler.get()), "method", "nearest-neighbour");
-    g_object_set(scaler.get(), "add-borders", FALSE, nullptr);
-    gst::ElementPtr scaledSize = gst::makeElement("capsfilter");
-    {
-        std::lock_guard lock(frames.lock);
-        frames.scaler.reset(GST_ELEMENT(gst_object_ref(scaler.get())));
-        frames.scaledSize.reset(GST_ELEMENT(gst_object_ref(scaledSize.get())));
-    }
-    chain.push_back(std::move(scaler));
-    chain.push_back(std::move(scaledSize));
     gst::ElementPtr sink = gst::makeElement("appsink");
     const gst::CapsPtr target(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
     g_object_set(sink.get(), "caps", target.get(), "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE, nullptr);
@@ -387,10 +360,6 @@ void PipelineStreams::handOver(gst::SamplePtr sample)
     if (image.isNull())
         return;
     std::lock_guard lock(frames.lock);
-    if (frames.scaler) {
-        if (const QSize before = shapeEntering(frames.scaler.get()); !before.isEmpty())
-            shape = before;
-    }
     // What reaches the sink is what is shown: turned upright and with its pixel aspect ratio.
     frames.naturalSize = shape;
     if (!frames.window)
@@ -414,32 +383,10 @@ void PipelineStreams::handOver(gst::SamplePtr sample)
                 shape = frames.latestShape;
                 frames.posted = false;
             }
-            if (frame.isNull())
-                return;
-            w->showFrame(frame, shape);
-            scaleTo(w->frameSizeWanted());
+            if (!frame.isNull())
+                w->showFrame(frame, shape);
         },
         Qt::QueuedConnection);
-}
-
-void PipelineStreams::scaleTo(QSize size)
-{
-    gst::ElementPtr filter;
-    {
-        std::lock_guard lock(frames.lock);
-        if (!frames.scaledSize || size == frames.asked)
-            return;
-        frames.asked = size;
-        filter.reset(GST_ELEMENT(gst_object_ref(frames.scaledSize.get())));
-    }
-    // Setting the caps asks the scaler to negotiate again; the frames already on their way
-    // keep their size, and the window scales those while painting.
-    const gst::CapsPtr caps(size.isEmpty() ? gst_caps_new_empty_simple("video/x-raw")
-                                           : gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width(),
-                                                                 "height", G_TYPE_INT, size.height(),
-                                                                 "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1,
-                                                                 nullptr));
-    g_object_set(filter.get(), "caps", caps.get(), nullptr);
 }
 
 } // namespace discavo::mci

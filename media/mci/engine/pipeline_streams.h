@@ -66,9 +66,6 @@ struct PipelineStreams {
         QSize latestShape;             // its size on screen: frame size times pixel aspect ratio
         QSize naturalSize;             // of the last frame that reached the sink
         bool posted = false;           // a hand-over to the window is queued
-        gst::ElementPtr scaler;        // scales frames to the picture's size on screen
-        gst::ElementPtr scaledSize;    // the capsfilter that tells the scaler that size
-        QSize asked;                   // the size last asked of it (GUI thread)
     } frames;
 
     // What the GUI thread needs after preroll.
@@ -105,8 +102,6 @@ private:
     static GstFlowReturn onNewSample(GstAppSink *sink, gpointer data);
     static GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer data);
     void handOver(gst::SamplePtr sample);
-    // GUI thread: frames from now on come scaled to `size` (empty: at their natural size).
-    void scaleTo(QSize size);
 };
 
 } // namespace discavo::mci

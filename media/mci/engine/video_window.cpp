@@ -86,16 +86,6 @@ QRect VideoWindow::pictureRect() const
     return fitCentred(shape_, imageRect());
 }
 
-QSize VideoWindow::frameSizeWanted() const
-{
-    const QSize picture = pictureRect().size();
-    const QScreen *shown = screen();
-    if (picture == shape_ || picture.isEmpty() || !shown || picture.width() > shown->size().width() ||
-        picture.height() > shown->size().height())
-        return {};
-    return picture;
-}
-
 void VideoWindow::place()
 {
     const QRect image = imageRect();

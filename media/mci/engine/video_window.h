@@ -31,10 +31,6 @@ public:
 
     // Where the current frame is drawn, in window coordinates.
     QRect pictureRect() const;
-    // The size frames should come in so that painting copies them unscaled: the picture's
-    // size, or empty (their own size) when it is the shape they already have or when it
-    // is larger than the screen, where only the part in view is worth scaling.
-    QSize frameSizeWanted() const;
 
     // Shows the window, placed for the current rectangle.
     void present();
