@@ -3,7 +3,7 @@
 gst-play-1.0 scaling to the same size, as a user's desktop runs them: a 1280x800 X server with
 openbox, and the sound going to a private PulseAudio (a null sink), not to a fake output.
 
-    bench/video_guard.py --build BUILD [--runs 9] [--files mjpeg-30.avi,xvid-25.avi]
+    bench/video_guard.py --build BUILD [--runs 9] [--files mjpeg-30.avi,xvid-25.avi] [--against OTHER]
 
 Players run in turn (ours, then the peer), so a change of load hits both alike; CPU time
 matters less to load than wall time, and the load average is printed beside the figures.
@@ -90,6 +90,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", type=Path, default=Path("build"), help="build folder with bench/app/discavo_harness")
     parser.add_argument("--harness", type=Path, help="another discavo_harness to measure (say, an older build)")
+    parser.add_argument("--against", type=Path,
+                        help="a second discavo_harness measured in the same turns (before and after a change)")
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--files", default="mjpeg-30.avi")
     args = parser.parse_args()
@@ -109,9 +111,13 @@ def main():
             print(f"load average before: {os.getloadavg()}")
             for clip in files:
                 harness = args.harness or args.build / "bench/app/discavo_harness"
-                subjects = {"discavo": [str(harness), "play", str(clip)],
-                            "gst-play-1.0": ["gst-play-1.0", "-q", "--no-interactive", "--videosink", scaled,
-                                             str(clip)]}
+                subjects = {"discavo": [str(harness), "play", str(clip)]}
+                # The peer's figure moves with the load by more than a change saves: two builds
+                # are only compared when they run in the same turns.
+                if args.against:
+                    subjects["discavo (against)"] = [str(args.against), "play", str(clip)]
+                subjects["gst-play-1.0"] = ["gst-play-1.0", "-q", "--no-interactive", "--videosink", scaled,
+                                            str(clip)]
                 figures = {subject: [] for subject in subjects}
                 xserver = {subject: [] for subject in subjects}
                 for _ in range(args.runs):
@@ -119,12 +125,15 @@ def main():
                         cpu, x_cpu = cpu_of(desktop, argv)
                         figures[subject].append(cpu)
                         xserver[subject].append(x_cpu)
-                ours, peer = (statistics.median(figures[s]) for s in subjects)
+                peer = statistics.median(figures["gst-play-1.0"])
                 for subject in subjects:
                     print(f"{clip.name}\t{subject}\tCPU median {statistics.median(figures[subject]):.3f} s "
                           f"(min {min(figures[subject]):.3f}, max {max(figures[subject]):.3f})\t"
                           f"X server {statistics.median(xserver[subject]):.3f} s")
-                print(f"{clip.name}\tratio ours/gst-play-1.0 {ours / peer:.3f} (goal at most 0.75)")
+                for subject in subjects:
+                    if subject != "gst-play-1.0":
+                        print(f"{clip.name}\tratio {subject}/gst-play-1.0 "
+                              f"{statistics.median(figures[subject]) / peer:.3f} (goal at most 0.75)")
             print(f"load average after: {os.getloadavg()}")
         finally:
             desktop.close()
