@@ -30,6 +30,17 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Names in Depends, without version constraints; alternatives count as named.
 mapfile -t depends < <(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$')
 named() { printf '%s\n' "${depends[@]}" | grep -qxF -- "$1"; }
+# Named, or pulled in by a named package's own Depends: a library's shlibs may name a package
+# that only depends on the one holding the file (libtag1v5 on libtag1v5-vanilla).
+named_or_pulled() {
+  named "$1" && return 0
+  local package
+  for package in "${depends[@]}"; do
+    dpkg-query -W -f='${Depends}\n' "$package" 2>/dev/null | tr ',|' '\n\n' \
+      | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | grep -qxF -- "$1" && return 0
+  done
+  return 1
+}
 
 for package in qt6-qpa-plugins qt6-translations-l10n \
                gstreamer1.0-plugins-base gstreamer1.0-alsa gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
@@ -51,7 +62,7 @@ for soname in "${needed[@]}"; do
   [ -n "$owners" ] || fail "no installed package holds $soname"
   found=""
   while read -r owner; do
-    if named "$owner"; then found="$owner"; fi
+    if named_or_pulled "$owner"; then found="$owner"; fi
   done <<<"$owners"
   [ -n "$found" ] || fail "$soname comes from $(echo "$owners" | tr '\n' ' ')which Depends does not name"
 done
