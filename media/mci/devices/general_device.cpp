@@ -9,6 +9,11 @@
 #include <QByteArrayList>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include <unistd.h>
 
 namespace discavo::mci {
 
@@ -24,6 +29,37 @@ bool isMpegAudioName(const QByteArray &path)
     return kSuffixes.contains(path.mid(dot + 1).toLower());
 }
 
+// Counts the frames through a descriptor of its own, on the device's measuring thread.
+auto framesCountedLater(const MediaFile &file)
+{
+    struct Descriptor {
+        int fd;
+        ~Descriptor() { ::close(fd); }
+    };
+    auto own = std::make_shared<const Descriptor>(Descriptor{file.duplicate()});
+    return [own, size = file.size()](const std::atomic<bool> &cancelled) {
+        struct Cancelled {};
+        return mpegAudioLength(
+            [&](int64_t offset, int64_t count) {
+                if (cancelled)
+                    throw Cancelled{};
+                QByteArray bytes(count, Qt::Uninitialized);
+                int64_t got = 0;
+                while (got < count) {
+                    const ssize_t n = ::pread(own->fd, bytes.data() + got, size_t(count - got), off_t(offset + got));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        break;
+                    got += n;
+                }
+                bytes.truncate(got);
+                return bytes;
+            },
+            size);
+    };
+}
+
 } // namespace
 
 std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::string &deviceType,
@@ -35,13 +71,14 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
         g_object_set(src.get(), "location", encodedPath.constData(), nullptr);
         return src;
     };
-    source.subtitles = subtitlesForFilm(file.path());
+    source.subtitles = [path = file.path()] { return subtitlesForFilm(path); };
     if (deviceType == "mpegvideo" && isMpegAudioName(file.path())) {
-        source.knownLength = mpegAudioLength([&file](int64_t offset, int64_t count) { return file.read(offset, count); },
-                                             file.size());
-        source.lengthIsExact = source.knownLength.has_value();
-    }
-    if (deviceType == "mpegvideo" && !source.knownLength)
+        // A Xing or VBRI header gives GStreamer's parser the length; without one its estimate
+        // stands until the frames, counted through the whole file, give the exact one.
+        const auto read = [&file](int64_t offset, int64_t count) { return file.read(offset, count); };
+        if (!mpegAudioHeaderGivesLength(read, file.size()))
+            source.measureLength = framesCountedLater(file);
+    } else if (deviceType == "mpegvideo")
         source.knownLength = programStreamLength(file.read(0, kProgramStreamWindow),
                                                  file.read(std::max<int64_t>(0, file.size() - kProgramStreamWindow), kProgramStreamWindow));
     return std::make_unique<GstPipelineDevice>(deviceType, std::move(source), environment);

@@ -84,6 +84,7 @@ GstPipelineDevice::~GstPipelineDevice()
 
 void GstPipelineDevice::release()
 {
+    measure_.reset(); // nothing is delivered after this
     if (busWatch_) {
         gst_bus_remove_watch(bus_.get());
         busWatch_ = 0;
@@ -133,12 +134,14 @@ void GstPipelineDevice::handle(const Event &event)
                    [this, &event](const Ended &) { onMessage(event); },
                    [this, &event](const Failed &) { onMessage(event); },
                    [this, &event](const Lacking &) { onMessage(event); },
+                   [this, &event](const Measured &) { onMessage(event); },
                    [this, &event](const auto &) { onCommand(event); },
                },
                event);
     // Changes the commands make are their callers' to announce; those of the pipeline's
     // own messages (the end, an error) are told here.
-    if (s_.state != before && (std::holds_alternative<Ended>(event) || std::holds_alternative<Failed>(event)))
+    if ((s_.state != before && (std::holds_alternative<Ended>(event) || std::holds_alternative<Failed>(event)))
+        || std::holds_alternative<Measured>(event))
         notify();
 }
 
@@ -157,6 +160,12 @@ void GstPipelineDevice::onMessage(const Event &event)
         }
     } else if (const auto *failed = std::get_if<Failed>(&event)) {
         onFailed(failed->error);
+    } else if (const auto *measured = std::get_if<Measured>(&event)) {
+        // A request that runs to the end of the medium runs to its exact end.
+        if (s_.endNs == s_.lengthNs)
+            s_.endNs = measured->lengthNs;
+        s_.lengthNs = measured->lengthNs;
+        s_.hereNs = std::min(s_.hereNs, s_.lengthNs);
     }
 }
 
@@ -433,6 +442,17 @@ void GstPipelineDevice::open(const PipelineSource &source)
     s_.state = State::Stopped;
     ensureMainContextRuns();
     busWatch_ = gst_bus_add_watch(bus_.get(), &GstPipelineDevice::onBusMessage, this);
+    if (source.measureLength && window_)
+        measureLength(source.measureLength);
+}
+
+void GstPipelineDevice::measureLength(LengthMeasure::Measure measure)
+{
+    // Handed to the GUI thread as an event of the window, which the device owns: it is
+    // dropped with the window, and the measure ends before the window goes (release()).
+    measure_ = std::make_unique<LengthMeasure>(std::move(measure), [this, window = window_.get()](nanoseconds length) {
+        QMetaObject::invokeMethod(window, [this, length] { handle(Measured{length.count()}); }, Qt::QueuedConnection);
+    });
 }
 
 void GstPipelineDevice::waitForPreroll()

@@ -19,6 +19,7 @@
 #include "media/mci/device_environment.h"
 #include "media/mci/engine/frame_rate.h"
 #include "media/mci/engine/gst_support.h"
+#include "media/mci/engine/length_measure.h"
 #include "media/mci/engine/pipeline_source.h"
 
 #include <gst/gst.h>
@@ -80,7 +81,10 @@ public:
     struct Ended {};     // EOS
     struct Failed { MciError error; };
     struct Lacking { std::string plugin; }; // decodebin names a plugin it lacks
-    using Event = std::variant<Seek, Play, Stop, Pause, Resume, Step, Settled, Ended, Failed, Lacking>;
+    // The exact length, measured after open. It comes through the event loop, between
+    // commands, never inside one: a handler reads one length from its start to its end.
+    struct Measured { int64_t lengthNs; };
+    using Event = std::variant<Seek, Play, Stop, Pause, Resume, Step, Settled, Ended, Failed, Lacking, Measured>;
 
 private:
     // Everything that changes as the device runs, in one place.
@@ -108,6 +112,7 @@ private:
     void buildPcm(std::unique_ptr<PcmSource> pcm);
     void buildDecoded(PipelineSource &source);
     void open(const PipelineSource &source);
+    void measureLength(LengthMeasure::Measure measure);
     void waitForPreroll();
     gint64 waitForDuration();
     // Pops the bus until the command's wait ends; throws its failure.
@@ -137,6 +142,7 @@ private:
     guint busWatch_ = 0;
     std::unique_ptr<ErrorTrap> trap_;
     std::unique_ptr<VideoWindow> window_;
+    std::unique_ptr<LengthMeasure> measure_; // delivers through window_, so goes first
     std::function<void()> listener_;
     Status s_;
 };

@@ -165,8 +165,9 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
     gst::ElementPtr upright = gst::makeElement("videoflip");
     gst_util_set_object_arg(G_OBJECT(upright.get()), "video-direction", "auto");
     chain.push_back(std::move(upright));
-    if (!subtitles.empty()) {
-        if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, subtitles))
+    SubtitleCues cues = subtitles ? subtitles() : SubtitleCues();
+    if (!cues.empty()) {
+        if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, std::move(cues)))
             chain.push_back(std::move(made));
         else
             qWarning("discavo: subtitles left out: GStreamer's textoverlay is missing");

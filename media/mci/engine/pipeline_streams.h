@@ -46,7 +46,7 @@ struct PipelineStreams {
     VideoWindow *window = nullptr; // outlives every streaming thread
     QImage latestFrame;            // the newest decoded frame not yet taken by the window
     QSize latestShape;             // its size on screen: frame size times pixel aspect ratio
-    SubtitleCues subtitles;        // drawn into the frames when not empty
+    std::function<SubtitleCues()> subtitles; // loads the cues drawn into the frames
     bool framePosted = false;      // a hand-over to the window is queued
     std::optional<MciError> linkError;
     gst::ElementPtr audioOutput; // the output stage once linked: its place is the one heard

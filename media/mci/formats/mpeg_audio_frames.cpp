@@ -191,6 +191,31 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
     return out;
 }
 
+bool mpegAudioHeaderGivesLength(const ByteReader &read, int64_t size)
+{
+    Window window(read, size);
+    const int64_t start = skipId3v2(window, size);
+    for (int64_t at = start; at + 4 <= size && at - start <= kSyncSearchLimit; ++at) {
+        const uint8_t *p = window.at(at, 4);
+        const auto h = p ? parseHeader(p) : std::nullopt;
+        if (!h)
+            continue;
+        const uint8_t *q = window.at(at + h->length, 4);
+        const auto next = q ? parseHeader(q) : std::nullopt;
+        if (!next || next->key != h->key)
+            continue;
+        const uint8_t *frame = window.at(at, h->length);
+        if (!frame)
+            return false;
+        const int xing = 4 + (h->mpeg1 ? (h->mono ? 17 : 32) : (h->mono ? 9 : 17));
+        if (xing + 8 <= h->length && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0))
+            return (be32(frame + xing + 4) & 1) != 0; // the frame count is there
+        constexpr int kVbri = 4 + 32;
+        return kVbri + 18 <= h->length && std::memcmp(frame + kVbri, "VBRI", 4) == 0;
+    }
+    return false;
+}
+
 std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, int64_t size)
 {
     const auto scanned = scanMpegAudio(read, size);

@@ -32,6 +32,10 @@ struct MpegAudioFrames {
 // or when the frames found fill less than half of the file after the first one.
 std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t size);
 
+// Whether the first frame is a Xing, Info or VBRI header that gives the number of frames:
+// GStreamer's parser then knows the exact length by itself. Reads only the file's start.
+bool mpegAudioHeaderGivesLength(const ByteReader &read, int64_t size);
+
 // The same as a duration.
 std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, int64_t size);
 
