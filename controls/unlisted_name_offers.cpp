@@ -67,12 +67,15 @@ UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QC
     m_ours->setFilterMode(qtCompleter.filterMode());
     m_ours->setMaxVisibleItems(qtCompleter.maxVisibleItems());
     m_ours->setCompletionRole(kTypedPathRole);
-    connect(&field, &QLineEdit::textEdited, this, [this](const QString &text) { follow(text, true); });
+    connect(&field, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_typed = text;
+        follow(text, true);
+    });
     // A folder the dialog shows is listed at once, so a name typed there is offered at once.
     connect(&dialog, &QFileDialog::directoryEntered, this, &UnlistedNameOffers::list);
     connect(&model, &QFileSystemModel::directoryLoaded, this, [this](const QString &folder) {
         if (m_field.completer() == m_ours && placeOf(m_field.text()).folder == QDir::cleanPath(folder))
-            follow(m_field.text(), m_ours->popup()->isVisible());
+            follow(m_field.text(), m_ours->popup()->isVisible() && m_field.text() == m_typed);
     });
     list(dialog.directory().absolutePath());
 }
@@ -105,9 +108,9 @@ void UnlistedNameOffers::listed(const QString &folder, const QStringList &names)
     m_listing.remove(folder);
     m_listed.insert(folder, names);
     // Typed while the folder was being listed: offered now, as Qt's completer does once its
-    // model has read a folder.
-    if (m_field.hasFocus() && placeOf(m_field.text()).folder == folder)
-        follow(m_field.text(), true);
+    // model has read a folder. A name the dialog put there pops nothing up.
+    if (m_field.isVisible() && placeOf(m_field.text()).folder == folder)
+        follow(m_field.text(), m_field.text() == m_typed);
 }
 
 QStringList UnlistedNameOffers::offeredUnlisted(const QString &folder) const
@@ -141,33 +144,43 @@ void UnlistedNameOffers::follow(const QString &text, bool popUp)
         }
         return;
     }
-    fill(place, unlisted);
+    const bool changed = fill(place, unlisted);
+    if (m_field.completer() == m_ours && !changed && m_ours->completionPrefix() == text)
+        return; // the offer as it stands, with the row a user moved to
     m_field.setCompleter(m_ours);
     m_ours->setCompletionPrefix(text);
     if (popUp && !text.isEmpty())
         m_ours->complete();
 }
 
-void UnlistedNameOffers::fill(const Place &place, const QStringList &unlisted)
+bool UnlistedNameOffers::fill(const Place &place, const QStringList &unlisted)
 {
-    m_offers->clear();
-    const auto offer = [this, &place](const QString &name, const QIcon &icon) {
-        auto *item = new QStandardItem(icon, name);
-        item->setData(place.typedFolder + name, kTypedPathRole);
-        m_offers->appendRow(item);
-    };
     // Qt's rows of the folder as its model holds them (already filtered and sorted).
+    QList<Offer> offers;
     const QModelIndex folder = m_model.index(place.folder);
     if (folder.isValid() && m_model.canFetchMore(folder))
         m_model.fetchMore(folder);
     for (int row = 0; folder.isValid() && row < m_model.rowCount(folder); ++row) {
         const QModelIndex entry = m_model.index(row, 0, folder);
-        offer(m_model.fileName(entry), m_model.fileIcon(entry));
+        offers.append({m_model.fileName(entry), m_model.fileIcon(entry)});
     }
     const QIcon fileIcon =
         m_model.iconProvider() ? m_model.iconProvider()->icon(QAbstractFileIconProvider::File) : QIcon();
     for (const QString &name : unlisted)
-        offer(name, fileIcon);
+        offers.append({name, fileIcon});
+    QStringList paths;
+    for (const Offer &offer : std::as_const(offers))
+        paths.append(place.typedFolder + offer.name);
+    if (paths == m_offered)
+        return false;
+    m_offered = paths;
+    m_offers->clear();
+    for (const Offer &offer : std::as_const(offers)) {
+        auto *item = new QStandardItem(offer.icon, offer.name);
+        item->setData(place.typedFolder + offer.name, kTypedPathRole);
+        m_offers->appendRow(item);
+    }
+    return true;
 }
 
 } // namespace discavo::controls

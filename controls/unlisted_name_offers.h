@@ -12,6 +12,7 @@
 #include "controls/unlisted_file.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -46,7 +47,12 @@ private:
     void listed(const QString &folder, const QStringList &names);
     void follow(const QString &text, bool popUp);
     QStringList offeredUnlisted(const QString &folder) const;
-    void fill(const Place &place, const QStringList &unlisted);
+    struct Offer {
+        QString name;
+        QIcon icon;
+    };
+    // Whether the offer changed.
+    bool fill(const Place &place, const QStringList &unlisted);
 
     QFileDialog &m_dialog;
     QLineEdit &m_field;
@@ -55,6 +61,8 @@ private:
     UnlistedFileLister m_lister;
     QCompleter *m_ours = nullptr;
     QStandardItemModel *m_offers = nullptr;
+    QString m_typed;                      // the field's text as the user last edited it
+    QStringList m_offered;                // what m_offers completes to, in its order
     QHash<QString, QStringList> m_listed; // folder: its unlisted names, as the lister gave them
     QSet<QString> m_listing;              // folders being listed
 };

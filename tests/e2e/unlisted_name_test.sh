@@ -3,7 +3,7 @@
 # GBK bytes, which Qt's own listing skips. Typed into the open dialog's name box, the folder's
 # path and "/" offer both (Qt's rows first, then the ones it skips); Down and Return take one,
 # Return opens it, and it plays under its readable name. In a folder of UTF-8 names alone the
-# same keys do what Qt's own dialog does: the first name offered is the one opened.
+# same keys do what Qt's own dialog does: its one file under the filter is offered and opened.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"
@@ -15,7 +15,7 @@ mkdir -p "$songs" "$plain"
 cp "$tone" "$songs/乐曲.wav"
 cp "$tone" "$songs/$(printf '\xce\xd2\xb5\xc4\xb8\xe8.wav')" # "我的歌.wav" in GBK
 cp "$tone" "$plain/a.wav"
-cp "$tone" "$plain/b.wav"
+echo text >"$plain/notes.txt" # not under the dialog's first filter, so not offered
 
 start_player
 

@@ -73,10 +73,12 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
     };
     source.subtitles = [path = file.path()] { return subtitlesForFilm(path); };
     if (deviceType == "mpegvideo" && isMpegAudioName(file.path())) {
-        // A Xing or VBRI header gives GStreamer's parser the length; without one its estimate
-        // stands until the frames, counted through the whole file, give the exact one.
+        // A Xing or VBRI header gives the length; without one the parser's estimate stands
+        // until the frames, counted through the whole file, give the exact one.
         const auto read = [&file](int64_t offset, int64_t count) { return file.read(offset, count); };
-        if (!mpegAudioHeaderGivesLength(read, file.size()))
+        source.knownLength = mpegAudioHeaderLength(read, file.size());
+        source.lengthIsExact = source.knownLength.has_value();
+        if (!source.knownLength)
             source.measureLength = framesCountedLater(file);
     } else if (deviceType == "mpegvideo")
         source.knownLength = programStreamLength(file.read(0, kProgramStreamWindow),

@@ -191,7 +191,7 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
     return out;
 }
 
-bool mpegAudioHeaderGivesLength(const ByteReader &read, int64_t size)
+std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size)
 {
     Window window(read, size);
     const int64_t start = skipId3v2(window, size);
@@ -206,14 +206,30 @@ bool mpegAudioHeaderGivesLength(const ByteReader &read, int64_t size)
             continue;
         const uint8_t *frame = window.at(at, h->length);
         if (!frame)
-            return false;
+            return std::nullopt;
+        int64_t frames = -1;
+        int64_t trim = 0;
         const int xing = 4 + (h->mpeg1 ? (h->mono ? 17 : 32) : (h->mono ? 9 : 17));
-        if (xing + 8 <= h->length && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0))
-            return (be32(frame + xing + 4) & 1) != 0; // the frame count is there
         constexpr int kVbri = 4 + 32;
-        return kVbri + 18 <= h->length && std::memcmp(frame + kVbri, "VBRI", 4) == 0;
+        if (xing + 12 <= h->length && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
+            if (!(be32(frame + xing + 4) & 1))
+                return std::nullopt; // no frame count
+            frames = be32(frame + xing + 8);
+            const int lame = xing + 8 + 4 + ((be32(frame + xing + 4) & 2) ? 4 : 0) + ((be32(frame + xing + 4) & 4) ? 100 : 0)
+                             + ((be32(frame + xing + 4) & 8) ? 4 : 0);
+            if (lame + 4 > h->length || std::memcmp(frame + lame, "LAME", 4) != 0)
+                --frames; // counted itself
+            trim = headerFrameTrim(frame, *h).value_or(0);
+        } else if (kVbri + 18 <= h->length && std::memcmp(frame + kVbri, "VBRI", 4) == 0) {
+            frames = be32(frame + kVbri + 14);
+        }
+        if (frames <= 0)
+            return std::nullopt;
+        const int64_t samples = std::max<int64_t>(0, frames * h->samples - trim);
+        const int64_t rate = h->sampleRate;
+        return std::chrono::seconds(samples / rate) + std::chrono::nanoseconds(samples % rate * 1'000'000'000 / rate);
     }
-    return false;
+    return std::nullopt;
 }
 
 std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, int64_t size)

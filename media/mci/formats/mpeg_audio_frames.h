@@ -32,9 +32,11 @@ struct MpegAudioFrames {
 // or when the frames found fill less than half of the file after the first one.
 std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t size);
 
-// Whether the first frame is a Xing, Info or VBRI header that gives the number of frames:
-// GStreamer's parser then knows the exact length by itself. Reads only the file's start.
-bool mpegAudioHeaderGivesLength(const ByteReader &read, int64_t size);
+// The length a Xing, Info or VBRI header in the first frame gives (its frame count, less the
+// LAME tag's encoder delay and padding), reading only the file's start; nullopt without
+// one. An encoder that writes a LAME tag counts the audio frames; one that writes none
+// (GStreamer's xingmux) counts the header frame too, which is then taken off.
+std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size);
 
 // The same as a duration.
 std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, int64_t size);
