@@ -147,6 +147,9 @@ void UnlistedNameOffers::follow(const QString &text, bool popUp)
     const bool changed = fill(place, unlisted);
     if (m_field.completer() == m_ours && !changed && m_ours->completionPrefix() == text)
         return; // the offer as it stands, with the row a user moved to
+    // Qt's offer closed first: a completer put on the field while another's popup is up
+    // shows its rows but does not fill the field with the one taken.
+    m_qtCompleter.popup()->hide();
     m_field.setCompleter(m_ours);
     m_ours->setCompletionPrefix(text);
     if (popUp && !text.isEmpty())

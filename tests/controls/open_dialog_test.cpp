@@ -169,8 +169,8 @@ QStringList offered(QLineEdit *field, const QStringList &awaited)
     const bool seen = QTest::qWaitFor([&] {
         names.clear();
         const QAbstractItemView *popup = field->completer() ? field->completer()->popup() : nullptr;
-        if (!popup || !popup->isVisible())
-            return false;
+        if (!popup || !popup->isVisible() || QApplication::activePopupWidget() != popup)
+            return false; // keys go to the popup once it is the active one
         for (int row = 0; row < popup->model()->rowCount(); ++row)
             names.append(popup->model()->index(row, 0).data().toString());
         return std::all_of(awaited.cbegin(), awaited.cend(), [&](const QString &name) { return names.contains(name); });
@@ -238,8 +238,12 @@ TEST_F(UnlistedNames, TypedFolderOffersEveryFileUnderTheFilterAndTheChosenOneIsH
             field->clear();
             QTest::keyClicks(field, folder.path() + QLatin1Char('/'));
             offer = offered(field, audio);
-            for (int i = 0; i < down; ++i)
+            QStringList rows;
+            for (int i = 0; i < down; ++i) {
                 press(field, Qt::Key_Down);
+                rows.append(QString::number(field->completer()->popup()->currentIndex().row()) + QLatin1Char(':') + QString::number(QApplication::activePopupWidget() == field->completer()->popup()));
+            }
+            fprintf(stderr, "rows %s text %s\n", qPrintable(rows.join(u',')), qPrintable(field->text()));
             press(field, Qt::Key_Return); // takes the offer
             taken = field->text();
             open(fileDialog);
