@@ -80,7 +80,7 @@ bool OpenDialog::execute(QWidget *parent)
     if (!m_fileName.isEmpty())
         dialog.selectFile(m_fileName);
     dialog.setSizeGripEnabled(true);
-    UnlistedNameOffers::attach(dialog, m_unlistedFiles);
+    const UnlistedNameOffers *offers = UnlistedNameOffers::attach(dialog, m_unlistedFiles);
 
     QTimer::singleShot(0, &dialog, [this, &dialog] {
         placeDialog(dialog);
@@ -88,7 +88,8 @@ bool OpenDialog::execute(QWidget *parent)
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    m_fileName = dialog.selectedFiles().constFirst();
+    const QString unlisted = offers ? offers->chosenUnlisted() : QString();
+    m_fileName = unlisted.isEmpty() ? dialog.selectedFiles().constFirst() : unlisted;
     // With the details hidden, the dialog names the chosen entry by its text alone.
     const QString chosen = dialog.selectedNameFilter();
     for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -46,13 +46,13 @@ bool shownUnder(const QString &name, const QFileSystemModel &model)
 
 } // namespace
 
-void UnlistedNameOffers::attach(QFileDialog &dialog, UnlistedFileLister lister)
+const UnlistedNameOffers *UnlistedNameOffers::attach(QFileDialog &dialog, UnlistedFileLister lister)
 {
     QLineEdit *field = nameField(dialog);
     if (!field || !lister)
-        return;
+        return nullptr;
     QCompleter *qtCompleter = field->completer();
-    new UnlistedNameOffers(dialog, *field, *qtCompleter, *qobject_cast<QFileSystemModel *>(qtCompleter->model()),
+    return new UnlistedNameOffers(dialog, *field, *qtCompleter, *qobject_cast<QFileSystemModel *>(qtCompleter->model()),
                            std::move(lister));
 }
 
@@ -67,6 +67,10 @@ UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QC
     m_ours->setFilterMode(qtCompleter.filterMode());
     m_ours->setMaxVisibleItems(qtCompleter.maxVisibleItems());
     m_ours->setCompletionRole(kTypedPathRole);
+    // What the field does with Qt's completer's offers; it makes that connection only when it
+    // has the focus as the completer is set, and the folder's listing may come before that.
+    connect(m_ours, qOverload<const QString &>(&QCompleter::highlighted), &field, &QLineEdit::setText);
+    connect(m_ours, qOverload<const QString &>(&QCompleter::activated), &field, &QLineEdit::setText);
     connect(&field, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_typed = text;
         follow(text, true);
@@ -78,6 +82,16 @@ UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QC
             follow(m_field.text(), m_ours->popup()->isVisible() && m_field.text() == m_typed);
     });
     list(dialog.directory().absolutePath());
+}
+
+QString UnlistedNameOffers::chosenUnlisted() const
+{
+    const QString text = m_field.text();
+    const Place place = placeOf(text);
+    const QString name = text.mid(place.typedFolder.size());
+    if (name.isEmpty() || !m_listed.value(place.folder).contains(name))
+        return {};
+    return place.folder + (place.folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
 }
 
 UnlistedNameOffers::Place UnlistedNameOffers::placeOf(const QString &text) const

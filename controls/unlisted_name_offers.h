@@ -29,8 +29,13 @@ namespace discavo::controls {
 class UnlistedNameOffers : public QObject {
 public:
     // Follows the name field of `dialog` (the line edit that has Qt's file completer), as a
-    // child of the dialog. Does nothing where the dialog has no such field.
-    static void attach(QFileDialog &dialog, UnlistedFileLister lister);
+    // child of the dialog. Does nothing, and gives null, where the dialog has no such field.
+    static const UnlistedNameOffers *attach(QFileDialog &dialog, UnlistedFileLister lister);
+
+    // The full path the name field names when it names one of the files Qt skips, else empty.
+    // Qt's answer may be another file: its own name completion selects a neighbour among the
+    // rows it lists when its listing comes in after the choice.
+    QString chosenUnlisted() const;
 
 private:
     UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QCompleter &qtCompleter, QFileSystemModel &model,

@@ -8,6 +8,7 @@
 
 #include "app/process_setup.h"
 #include "controls/application_shell.h"
+#include "controls/open_dialog.h"
 #include "mainwindow/t_discavo.h"
 
 #include <QAbstractEventDispatcher>

@@ -238,12 +238,8 @@ TEST_F(UnlistedNames, TypedFolderOffersEveryFileUnderTheFilterAndTheChosenOneIsH
             field->clear();
             QTest::keyClicks(field, folder.path() + QLatin1Char('/'));
             offer = offered(field, audio);
-            QStringList rows;
-            for (int i = 0; i < down; ++i) {
+            for (int i = 0; i < down; ++i)
                 press(field, Qt::Key_Down);
-                rows.append(QString::number(field->completer()->popup()->currentIndex().row()) + QLatin1Char(':') + QString::number(QApplication::activePopupWidget() == field->completer()->popup()));
-            }
-            fprintf(stderr, "rows %s text %s\n", qPrintable(rows.join(u',')), qPrintable(field->text()));
             press(field, Qt::Key_Return); // takes the offer
             taken = field->text();
             open(fileDialog);
@@ -254,7 +250,7 @@ TEST_F(UnlistedNames, TypedFolderOffersEveryFileUnderTheFilterAndTheChosenOneIsH
         EXPECT_EQ(offer, audio);
         ASSERT_TRUE(accepted) << down << " " << taken.toStdString();
         const QString chosen = folder.filePath(audio.at(down - 1));
-        EXPECT_EQ(dialog.fileName().toStdString(), chosen.toStdString());
+        EXPECT_EQ(dialog.fileName().toStdString(), chosen.toStdString()) << taken.toStdString();
         if (down == 3) {
             EXPECT_EQ(media::fileNameToBytes(media::fileNameForShownPath(dialog.fileName())), root + kGbkSong);
         }
