@@ -1,7 +1,6 @@
 // The longest time the GUI thread is busy, without a break for its event loop, while the real
 // window opens a file through "播放文件" or shows the open dialog on a folder with its path
-// typed. Busy spans are measured between the event dispatcher waking up and its going back to
-// wait (nested loops of modal dialogs included), from just before the command to 5 s after it returned.
+// typed, from just before the command to 5 s after it returned.
 // Run, under an X server with the xcb platform:
 //   gui_busy open FILE       prints gui_busy_ms: "播放文件" on FILE and 5 s of playing
 //   gui_busy dialog FOLDER   prints gui_busy_ms: "选定媒体文件" in FOLDER, its path typed
@@ -11,7 +10,6 @@
 #include "controls/open_dialog.h"
 #include "mainwindow/t_discavo.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -29,25 +27,32 @@ using discavo::controls::ApplicationShell;
 using discavo::mainwindow::TDiscavo;
 using Clock = std::chrono::steady_clock;
 
+// A timer that comes due every millisecond: the longest gap between two of its ticks, less
+// that millisecond, is the longest the GUI thread went without returning to its event loop
+// (nested loops of modal dialogs included, since they run the same timers).
 class BusyWatch {
 public:
     BusyWatch()
     {
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { m_since = Clock::now(); });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            m_longest = std::max(m_longest, Clock::now() - m_since);
+        m_ticks.setTimerType(Qt::PreciseTimer);
+        m_ticks.setInterval(1);
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            const Clock::time_point now = Clock::now();
+            m_longest = std::max(m_longest, now - m_last - std::chrono::milliseconds(1));
+            m_last = now;
         });
+        m_ticks.start();
     }
     void restart()
     {
         m_longest = {};
-        m_since = Clock::now();
+        m_last = Clock::now();
     }
     double longestMs() const { return std::chrono::duration<double, std::milli>(m_longest).count(); }
 
 private:
-    Clock::time_point m_since = Clock::now();
+    QTimer m_ticks;
+    Clock::time_point m_last = Clock::now();
     Clock::duration m_longest{};
 };
 

@@ -103,8 +103,9 @@ TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSample)
         MediaControl control(test::testEnvironment());
         control.setFileName(file);
         control.open();
-        if (file == withXing)
+        if (file == withXing) {
             EXPECT_NEAR(control.length(), expected, 1); // at once
+        }
         EXPECT_TRUE(test::waitUntil([&] { return std::abs(control.length() - expected) <= 1; })) << control.length();
         EXPECT_EQ(control.state().lengthMs(), control.length());
         // The end lies where the length says: playing the last half second ends the file.

@@ -242,9 +242,33 @@ TEST(MpegAudioHeaderLength, IsTheCountedLengthWhereTheHeaderCountsTheFrames)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(headerSamples(c.bytes), c.samples);
-        if (c.samples && QByteArray(c.name).startsWith("Xing with"))
+        if (c.samples && QByteArray(c.name).startsWith("Xing with")) {
             EXPECT_EQ(scan(c.bytes)->samples, *c.samples);
+        }
     }
+}
+
+} // namespace
+} // namespace discavo::mci
+
+namespace discavo::mci {
+namespace {
+
+// Read from the start alone: the first frame's bit rate over the bytes after it, tags off.
+TEST(MpegAudioEstimate, IsTheFirstFramesBitRateOverTheBytes)
+{
+    const auto estimate = [](const QByteArray &bytes) -> std::optional<int64_t> {
+        const auto length =
+            mpegAudioEstimate([&](int64_t offset, int64_t count) { return bytes.mid(offset, count); }, bytes.size());
+        if (!length)
+            return std::nullopt;
+        return (length->count() * 44100 + 500'000'000) / 1'000'000'000;
+    };
+    EXPECT_EQ(estimate(frames(kMpeg1Layer3, 40)), 40 * 1152);
+    EXPECT_EQ(estimate(id3v2(3000, true) + frames(kMpeg1Layer3, 40) + id3v1()), 40 * 1152);
+    // A lower rate later on is not seen: the estimate takes the first frame's.
+    EXPECT_EQ(estimate(frames(kMpeg1Layer3, 10) + frames(kMpeg1Layer3Low, 30)), (10 * 417 + 30 * 104) / 417 * 1152);
+    EXPECT_EQ(estimate(QByteArray(5000, 'x')), std::nullopt);
 }
 
 } // namespace

@@ -33,10 +33,13 @@ bool isMpegAudioName(const QByteArray &path)
 auto framesCountedLater(const MediaFile &file)
 {
     struct Descriptor {
-        int fd;
+        explicit Descriptor(int descriptor) : fd(descriptor) {}
+        Descriptor(const Descriptor &) = delete;
+        Descriptor &operator=(const Descriptor &) = delete;
         ~Descriptor() { ::close(fd); }
+        const int fd;
     };
-    auto own = std::make_shared<const Descriptor>(Descriptor{file.duplicate()});
+    auto own = std::make_shared<const Descriptor>(file.duplicate());
     return [own, size = file.size()](const std::atomic<bool> &cancelled) {
         struct Cancelled {};
         return mpegAudioLength(
@@ -73,13 +76,16 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
     };
     source.subtitles = [path = file.path()] { return subtitlesForFilm(path); };
     if (deviceType == "mpegvideo" && isMpegAudioName(file.path())) {
-        // A Xing or VBRI header gives the length; without one the parser's estimate stands
-        // until the frames, counted through the whole file, give the exact one.
+        // A Xing or VBRI header gives the length; without one an estimate from the first
+        // frame (the open does not wait for the parser's) stands until the frames, counted
+        // through the whole file, give the exact one.
         const auto read = [&file](int64_t offset, int64_t count) { return file.read(offset, count); };
         source.knownLength = mpegAudioHeaderLength(read, file.size());
-        source.lengthIsExact = source.knownLength.has_value();
-        if (!source.knownLength)
+        if (!source.knownLength) {
+            source.knownLength = mpegAudioEstimate(read, file.size());
             source.measureLength = framesCountedLater(file);
+        }
+        source.lengthIsExact = source.knownLength.has_value();
     } else if (deviceType == "mpegvideo")
         source.knownLength = programStreamLength(file.read(0, kProgramStreamWindow),
                                                  file.read(std::max<int64_t>(0, file.size() - kProgramStreamWindow), kProgramStreamWindow));

@@ -38,8 +38,9 @@ struct PipelineSource {
     // A length measured by the caller, used when the demuxer reports less (MPEG program
     // streams, whose demuxer estimates the length from the clock references).
     std::optional<std::chrono::nanoseconds> knownLength;
-    // The known length is exact (MPEG audio frames counted): it stands even where the
-    // demuxer's estimate is longer, and no estimate is waited for.
+    // The known length stands as it is (an MPEG audio header's count, or an estimate that
+    // measureLength replaces): even where the demuxer's estimate is longer, and no estimate
+    // of the demuxer is waited for.
     bool lengthIsExact = false;
     // The cues drawn over the video, none when empty. Called on the streaming thread that
     // links the picture, so a file without one never reads them and the GUI thread never

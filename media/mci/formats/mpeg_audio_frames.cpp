@@ -191,9 +191,16 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
     return out;
 }
 
-std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size)
+namespace {
+
+struct FirstFrame {
+    int64_t at = 0;
+    Header header;
+};
+
+// The first frame after the tags that the next frame's header agrees with.
+std::optional<FirstFrame> firstFrame(Window &window, int64_t size)
 {
-    Window window(read, size);
     const int64_t start = skipId3v2(window, size);
     for (int64_t at = start; at + 4 <= size && at - start <= kSyncSearchLimit; ++at) {
         const uint8_t *p = window.at(at, 4);
@@ -202,8 +209,36 @@ std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &
             continue;
         const uint8_t *q = window.at(at + h->length, 4);
         const auto next = q ? parseHeader(q) : std::nullopt;
-        if (!next || next->key != h->key)
-            continue;
+        if (next && next->key == h->key)
+            return FirstFrame{at, *h};
+    }
+    return std::nullopt;
+}
+
+std::chrono::nanoseconds samplesAt(int64_t samples, int64_t rate)
+{
+    return std::chrono::seconds(samples / rate) + std::chrono::nanoseconds(samples % rate * 1'000'000'000 / rate);
+}
+
+} // namespace
+
+std::optional<std::chrono::nanoseconds> mpegAudioEstimate(const ByteReader &read, int64_t size)
+{
+    Window window(read, size);
+    const std::optional<FirstFrame> first = firstFrame(window, size);
+    if (!first)
+        return std::nullopt;
+    const int64_t end = dropTrailingTags(window, first->at, size);
+    const int64_t frames = (end - first->at) / first->header.length;
+    return samplesAt(frames * first->header.samples, first->header.sampleRate);
+}
+
+std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size)
+{
+    Window window(read, size);
+    if (const std::optional<FirstFrame> first = firstFrame(window, size)) {
+        const int64_t at = first->at;
+        const Header *h = &first->header;
         const uint8_t *frame = window.at(at, h->length);
         if (!frame)
             return std::nullopt;
@@ -225,9 +260,7 @@ std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &
         }
         if (frames <= 0)
             return std::nullopt;
-        const int64_t samples = std::max<int64_t>(0, frames * h->samples - trim);
-        const int64_t rate = h->sampleRate;
-        return std::chrono::seconds(samples / rate) + std::chrono::nanoseconds(samples % rate * 1'000'000'000 / rate);
+        return samplesAt(std::max<int64_t>(0, frames * h->samples - trim), h->sampleRate);
     }
     return std::nullopt;
 }

@@ -38,6 +38,11 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
 // (GStreamer's xingmux) counts the header frame too, which is then taken off.
 std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size);
 
+// A length from the first frame's bit rate and the bytes after it (as a parser estimates it
+// while it has read only the start), reading only the file's start; nullopt where no two
+// agreeing frames start it. Exact for a constant bit rate, the encoder delay aside.
+std::optional<std::chrono::nanoseconds> mpegAudioEstimate(const ByteReader &read, int64_t size);
+
 // The same as a duration.
 std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, int64_t size);
 
