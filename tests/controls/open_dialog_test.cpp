@@ -280,7 +280,6 @@ TEST_F(UnlistedNames, OfferFollowsTheFilterHiddenFilesAndTheTypedLetters)
         QInputMethodEvent typed;
         typed.setCommitString(QStringLiteral("我"));
         QCoreApplication::sendEvent(field, &typed);
-        Q_EMIT field->textEdited(field->text()); // an input method's text is an edit too
         firstLetter = offered(field, {QStringLiteral("我的歌.wav")});
         static_cast<QDialog *>(fileDialog)->reject();
     });
