@@ -172,31 +172,37 @@ void UnlistedNameOffers::follow(const QString &text, bool popUp)
 
 bool UnlistedNameOffers::fill(const Place &place, const QStringList &unlisted)
 {
-    // Qt's rows of the folder as its model holds them (already filtered and sorted).
+    // Qt's rows of the folder as its model holds them (already filtered and sorted), with
+    // the provider's icon for a file or a folder: an icon of each file's own type would be
+    // looked up for every row, thousands in a large folder.
+    const QAbstractFileIconProvider *icons = m_model.iconProvider();
+    const QIcon fileIcon = icons ? icons->icon(QAbstractFileIconProvider::File) : QIcon();
+    const QIcon folderIcon = icons ? icons->icon(QAbstractFileIconProvider::Folder) : QIcon();
     QList<Offer> offers;
     const QModelIndex folder = m_model.index(place.folder);
     if (folder.isValid() && m_model.canFetchMore(folder))
         m_model.fetchMore(folder);
     for (int row = 0; folder.isValid() && row < m_model.rowCount(folder); ++row) {
         const QModelIndex entry = m_model.index(row, 0, folder);
-        offers.append({m_model.fileName(entry), m_model.fileIcon(entry)});
+        offers.append({m_model.fileName(entry), m_model.isDir(entry) ? &folderIcon : &fileIcon});
     }
-    const QIcon fileIcon =
-        m_model.iconProvider() ? m_model.iconProvider()->icon(QAbstractFileIconProvider::File) : QIcon();
     for (const QString &name : unlisted)
-        offers.append({name, fileIcon});
+        offers.append({name, &fileIcon});
     QStringList paths;
     for (const Offer &offer : std::as_const(offers))
         paths.append(place.typedFolder + offer.name);
     if (paths == m_offered)
         return false;
     m_offered = paths;
-    m_offers->clear();
+    QList<QStandardItem *> items;
+    items.reserve(offers.size());
     for (const Offer &offer : std::as_const(offers)) {
-        auto *item = new QStandardItem(offer.icon, offer.name);
+        auto *item = new QStandardItem(*offer.icon, offer.name);
         item->setData(place.typedFolder + offer.name, kTypedPathRole);
-        m_offers->appendRow(item);
+        items.append(item);
     }
+    m_offers->clear();
+    m_offers->invisibleRootItem()->appendRows(items); // in one go: the completer sorts it out once
     return true;
 }
 

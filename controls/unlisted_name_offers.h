@@ -54,7 +54,7 @@ private:
     QStringList offeredUnlisted(const QString &folder) const;
     struct Offer {
         QString name;
-        QIcon icon;
+        const QIcon *icon;
     };
     // Whether the offer changed.
     bool fill(const Place &place, const QStringList &unlisted);
