@@ -158,12 +158,14 @@ class Bench:
                                           text=True, timeout=60)
                     figures = {key: float(value) for key, _, value in
                                (line.partition(" ") for line in done.stdout.splitlines())
-                               if key in ("map_ms", "cpu_ms", "queued_ms")}
+                               if key in ("map_ms", "cpu_ms", "queued_ms", "libraries")}
                     if "map_ms" not in figures:
                         continue
                     measure = "start to window mapped (window manager)"
                     self.record(measure, "-", subject, run, figures["map_ms"], "ms")
                     self.record(f"{measure}: CPU by then", "-", subject, run, figures["cpu_ms"], "ms")
+                    # What no load changes: the shared objects loaded by then.
+                    self.record(f"{measure}: libraries loaded", "-", subject, run, figures["libraries"], "")
                     # What a busy machine adds most: the main thread's wait for a CPU.
                     self.record(f"{measure}: less waits for a CPU", "-", subject, run,
                                 figures["map_ms"] - figures["queued_ms"], "ms")

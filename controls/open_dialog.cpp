@@ -77,8 +77,12 @@ bool OpenDialog::execute(QWidget *parent)
     dialog.setNameFilters(nameFilters);
     if (m_filterIndex >= 1 && m_filterIndex <= nameFilters.size())
         dialog.selectNameFilter(nameFilters.at(m_filterIndex - 1));
-    if (!m_fileName.isEmpty())
-        dialog.selectFile(m_fileName);
+    if (!m_fileName.isEmpty()) {
+        dialog.selectFile(m_fileName); // opens its folder
+        // Qt leaves only the name in the name box; the box starts with the whole path.
+        if (auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(m_fileName);
+    }
     dialog.setSizeGripEnabled(true);
     const UnlistedNameOffers *offers = UnlistedNameOffers::attach(dialog, m_unlistedFiles);
 

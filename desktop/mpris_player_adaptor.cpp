@@ -15,7 +15,7 @@ namespace discavo::desktop {
 
 namespace {
 
-bool is(const PlayerState &state, const char *status)
+bool is(const MprisSnapshot &state, const char *status)
 {
     return state.playbackStatus == QLatin1String(status);
 }
@@ -60,7 +60,7 @@ void MprisPlayerAdaptor::Play()
 {
     if (!begin())
         return;
-    const PlayerState state = m_service.current();
+    const MprisSnapshot state = m_service.current();
     if (is(state, "Paused") && state.canPlay)
         run(&mainwindow::TDiscavo::Control_resumeClick);
     else if (is(state, "Stopped") && state.canPlay)
@@ -71,7 +71,7 @@ void MprisPlayerAdaptor::Pause()
 {
     if (!begin())
         return;
-    const PlayerState state = m_service.current();
+    const MprisSnapshot state = m_service.current();
     if (is(state, "Playing") && state.canPause)
         run(&mainwindow::TDiscavo::Control_pauseClick);
 }
@@ -117,7 +117,7 @@ void MprisPlayerAdaptor::Seek(qlonglong Offset)
 {
     if (!begin())
         return;
-    const PlayerState state = m_service.current();
+    const MprisSnapshot state = m_service.current();
     if (!state.canSeek || state.lengthUs < 0)
         return;
     // Before the start means the start; past the end means the end, which ends the run.
@@ -130,7 +130,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &TrackId, qlonglong P
 {
     if (!begin())
         return;
-    const PlayerState state = m_service.current();
+    const MprisSnapshot state = m_service.current();
     // A stale track id or a place outside the medium is ignored, as MPRIS asks.
     if (!state.canSeek || state.lengthUs < 0 || TrackId.path() != m_service.trackId() || Position < 0
         || Position > state.lengthUs)

@@ -2,13 +2,16 @@
 
 #include "desktop/mpris_player_adaptor.h"
 #include "desktop/mpris_root_adaptor.h"
+#include "desktop/track_description.h"
 #include "mainwindow/t_discavo.h"
+#include "media/tags/legacy_text.h"
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
@@ -44,10 +47,12 @@ MprisService::MprisService(mainwindow::TDiscavo &window, const QDBusConnection &
 {
     new MprisRootAdaptor(this);
     m_player = new MprisPlayerAdaptor(this);
+    connect(&m_reader, &QFutureWatcher<TrackDescription>::finished, this, &MprisService::described);
 }
 
 MprisService::~MprisService()
 {
+    m_reader.waitForFinished(); // the reader writes into the cover cache; let it end whole
     if (!m_serviceName.isEmpty())
         m_bus.unregisterService(m_serviceName);
     m_bus.unregisterObject(kObjectPath);
@@ -67,7 +72,8 @@ std::unique_ptr<MprisService> MprisService::start(mainwindow::TDiscavo &window, 
     if (service->m_serviceName.isEmpty())
         return nullptr;
     const media::PlayerState &player = window.MciPlayer1->state();
-    service->m_state = readPlayerState(player);
+    service->m_state = readMprisSnapshot(player);
+    service->describe(service->m_state.file);
     MprisService *s = service.get();
     connect(&player, &media::PlayerState::modeChanged, s, &MprisService::scheduleAnnouncement);
     connect(&player, &media::PlayerState::fileChanged, s, &MprisService::scheduleAnnouncement);
@@ -84,9 +90,31 @@ QString MprisService::trackId() const
     return QStringLiteral("/io/github/discavo/Discavo/Track/%1").arg(m_track);
 }
 
-PlayerState MprisService::current() const
+MprisSnapshot MprisService::current() const
 {
-    return readPlayerState(m_window.MciPlayer1->state());
+    MprisSnapshot state = readMprisSnapshot(m_window.MciPlayer1->state());
+    if (state.file == m_describedFile)
+        state.description = m_description;
+    return state;
+}
+
+void MprisService::describe(const QString &file)
+{
+    if (file.isEmpty() || file == m_describedFile || file == m_describing)
+        return;
+    m_describing = file;
+    m_reader.setFuture(QtConcurrent::run(describeTrack, file, media::tags::sessionLocaleName(), coverCacheFolder()));
+}
+
+// Only the last file asked for is taken: an older read that ends later was for a file no
+// longer chosen, and the watcher reports the newest future alone.
+void MprisService::described()
+{
+    if (m_reader.isCanceled() || m_describing.isEmpty())
+        return;
+    m_describedFile = std::exchange(m_describing, QString());
+    m_description = m_reader.result();
+    scheduleAnnouncement();
 }
 
 bool MprisService::acceptCommand()
@@ -112,9 +140,10 @@ void MprisService::announce()
 {
     m_announcing = false;
     const bool seeked = std::exchange(m_seeked, false);
-    const PlayerState before = m_state;
+    const MprisSnapshot before = m_state;
     const QString beforeTrack = trackId();
-    const PlayerState after = current();
+    const MprisSnapshot after = current();
+    describe(after.file);
     if (after.file != before.file)
         ++m_track;
     m_state = after;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "desktop/player_state.h"
+#include "desktop/mpris_snapshot.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QFutureWatcher>
 #include <QObject>
 
 #include <memory>
@@ -33,8 +34,8 @@ public:
     QString serviceName() const { return m_serviceName; }
     mainwindow::TDiscavo &window() const { return m_window; }
 
-    // The state now; reading it changes nothing.
-    PlayerState current() const;
+    // The state now, with the file's description once it is read; reading it changes nothing.
+    MprisSnapshot current() const;
     QString trackId() const;
 
     // False, with an error reply to the caller, while a dialog of the player is open: a
@@ -46,12 +47,19 @@ private:
     void scheduleAnnouncement();
     // Announces the properties that changed since the last announcement, and a jump.
     void announce();
+    // Reads the chosen file's tags on a worker thread; the description is announced when read.
+    void describe(const QString &file);
+    void described();
 
     mainwindow::TDiscavo &m_window;
     QDBusConnection m_bus;
     QString m_serviceName;
     MprisPlayerAdaptor *m_player = nullptr;
-    PlayerState m_state;
+    MprisSnapshot m_state;
+    QString m_describedFile; // the file m_description is of
+    TrackDescription m_description;
+    QString m_describing; // the file being read now
+    QFutureWatcher<TrackDescription> m_reader;
     quint64 m_track = 0;
     bool m_announcing = false; // an announcement is queued
     bool m_seeked = false;     // the place jumped since the last announcement

@@ -72,6 +72,14 @@ const ToolBarSlot kToolBar2[] = {
     {.separator = &T::ToolButton1, .separatorName = "ToolButton1"},
 };
 
+// A start enables stop first; the return to idle disables pause and resume before stop.
+const CommandItem kTransportEnableOrder[] = {&T::Control_stop, &T::Control_pause, &T::Control_resume,
+                                             &T::Control_back, &T::Control_next, &T::control_prev,
+                                             &T::control_last};
+const CommandItem kTransportDisableOrder[] = {&T::Control_pause, &T::Control_resume, &T::Control_stop,
+                                              &T::Control_back, &T::Control_next, &T::control_prev,
+                                              &T::control_last};
+
 } // namespace
 
 std::span<const Command> commands()
@@ -89,6 +97,24 @@ const Command &commandOfButton(controls::BoundToolButton *TDiscavo::*button)
     const auto row = std::ranges::find(kCommands, button, &Command::button);
     if (row == std::end(kCommands))
         throw std::logic_error("a tool button without a command");
+    return *row;
+}
+
+std::span<const CommandItem> transportEnableOrder()
+{
+    return kTransportEnableOrder;
+}
+
+std::span<const CommandItem> transportDisableOrder()
+{
+    return kTransportDisableOrder;
+}
+
+const Command &commandOfItem(CommandItem item)
+{
+    const auto row = std::ranges::find(kCommands, item, &Command::item);
+    if (row == std::end(kCommands))
+        throw std::logic_error("a menu item without a command");
     return *row;
 }
 

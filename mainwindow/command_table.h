@@ -2,7 +2,8 @@
 
 // The window's commands in one table: the form makes each menu item, its tool button and the
 // click binding from a row, and the playback handlers enable and disable the transport
-// commands as the rows group them. A new command is a row here, its two fields and its handler.
+// commands the rows group, in the two orders beside the table. A new command is a row here,
+// its two fields and its handler (and, for a transport command, its place in both orders).
 
 #include <QtCore/qnamespace.h>
 
@@ -54,5 +55,14 @@ std::span<const ToolBarSlot> toolBar2Layout();
 
 // The row whose button is `button`.
 const Command &commandOfButton(controls::BoundToolButton *TDiscavo::*button);
+
+// The transport commands (the rows grouped Transport), by their items, in the order a start
+// enables them and in the order the return to idle disables them; the two orders differ.
+using CommandItem = QAction *TDiscavo::*;
+std::span<const CommandItem> transportEnableOrder();
+std::span<const CommandItem> transportDisableOrder();
+
+// The row whose menu item is `item`.
+const Command &commandOfItem(CommandItem item);
 
 } // namespace discavo::mainwindow

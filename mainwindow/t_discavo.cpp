@@ -78,9 +78,9 @@ void TDiscavo::publishCommands()
 
 void TDiscavo::setTransportEnabled(bool enabled)
 {
-    for (const Command &command : commands()) {
-        if (command.group == CommandGroup::Transport)
-            setPairEnabled(this->*command.item, this->*command.button, enabled);
+    for (const CommandItem item : enabled ? transportEnableOrder() : transportDisableOrder()) {
+        const Command &command = commandOfItem(item);
+        setPairEnabled(this->*command.item, this->*command.button, enabled);
     }
 }
 

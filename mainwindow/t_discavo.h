@@ -138,7 +138,7 @@ private:
                                               const char *name, int width, int height);
     QAction *addItem(QMenu *menu, const Command &command);
     QMenu *addSubmenu(const char *name, const QString &caption, const QString &hint, QAction *TDiscavo::*field);
-    // Enables or disables every transport command pair, item first.
+    // Enables or disables every transport command pair, item first, in the order of each.
     void setTransportEnabled(bool enabled);
 };
 

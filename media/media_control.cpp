@@ -33,6 +33,39 @@ int32_t clamp32(int64_t value)
     return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// The control's modes name the device's one by one; the compiler checks that each is named.
+TMPModes modeOf(mci::Mode mode)
+{
+    switch (mode) {
+    case mci::Mode::NotReady:
+        return TMPModes::mpNotReady;
+    case mci::Mode::Stopped:
+        return TMPModes::mpStopped;
+    case mci::Mode::Playing:
+        return TMPModes::mpPlaying;
+    case mci::Mode::Recording:
+        return TMPModes::mpRecording;
+    case mci::Mode::Seeking:
+        return TMPModes::mpSeeking;
+    case mci::Mode::Paused:
+        return TMPModes::mpPaused;
+    case mci::Mode::Open:
+        return TMPModes::mpOpen;
+    }
+    return TMPModes::mpNotReady; // no other value is ever made
+}
+
+TMPTimeFormats timeFormatOf(mci::TimeFormat format)
+{
+    switch (format) {
+    case mci::TimeFormat::Milliseconds:
+        return TMPTimeFormats::tfMilliseconds;
+    case mci::TimeFormat::Frames:
+        return TMPTimeFormats::tfFrames;
+    }
+    return TMPTimeFormats::tfMilliseconds; // no other value is ever made
+}
+
 } // namespace
 
 EMCIDeviceError::EMCIDeviceError(const QString &text) : std::runtime_error(text.toStdString()) {}
@@ -55,7 +88,9 @@ struct MediaControl::State {
     bool endArmed = false;
     int32_t frames = 0;
     int32_t error = 0;
-    bool faultTold = false; // the device's fault was reported
+    // The failure last told, by the message that carried it: one failure reaches the
+    // control both as a command's error and as the device's fault, and is told once.
+    uint32_t toldMessage = 0;
     PlayerState state;
 
     Device &require()
@@ -91,6 +126,9 @@ struct MediaControl::State {
     // what says more is printed.
     void report(const MciError &e)
     {
+        if (e.message != 0 && e.message == toldMessage)
+            return;
+        toldMessage = e.message;
         Q_EMIT state.errorRaised(e.code);
         if (e.detail.empty() && e.debug.empty())
             return;
@@ -110,22 +148,17 @@ struct MediaControl::State {
     // command clears it, and is still after the device is closed. It is told once.
     void takeFault()
     {
-        const std::optional<MciError> fault = device ? device->fault() : std::nullopt;
-        if (!fault) {
-            faultTold = false;
-            return;
-        }
-        error = fault->code;
-        if (!faultTold)
+        if (const std::optional<MciError> fault = device ? device->fault() : std::nullopt) {
+            error = fault->code;
             report(*fault);
-        faultTold = true;
+        }
     }
 
     // What the player state shows: read from the device, which a read does not change.
     void publish()
     {
         state.setFile(fileName, device ? clamp32(device->length().count()) : -1);
-        state.setMode(device ? static_cast<TMPModes>(static_cast<int>(device->mode())) : TMPModes::mpNotReady);
+        state.setMode(device ? modeOf(device->mode()) : TMPModes::mpNotReady);
     }
 
     int32_t positionMs() const
@@ -144,13 +177,8 @@ struct MediaControl::State {
             publish();
             return true;
         } catch (const MciError &e) {
-            // The error that failed the command may also be the device's fault: told once.
-            const std::optional<MciError> fault = device ? device->fault() : std::nullopt;
-            const bool sameAsFault = fault && fault->code == e.code;
             error = e.code;
-            if (!(sameAsFault && faultTold))
-                report(e);
-            faultTold = sameAsFault;
+            report(e);
             publish();
             return false;
         }
@@ -199,14 +227,14 @@ bool MediaControl::autoRewind() const { return d->autoRewind; }
 void MediaControl::setAutoRewind(bool on) { d->autoRewind = on; }
 
 // Reads: they change neither the device nor the error number.
-TMPModes MediaControl::mode()
+TMPModes MediaControl::mode() const
 {
     if (!d->device)
         return TMPModes::mpNotReady;
-    return static_cast<TMPModes>(static_cast<int>(d->device->mode()));
+    return modeOf(d->device->mode());
 }
 
-int32_t MediaControl::position()
+int32_t MediaControl::position() const
 {
     if (!d->device)
         return 0;
@@ -272,12 +300,14 @@ void MediaControl::setPosition(int32_t value)
     d->jump([&] { device.seek(d->fromUnits(value)); });
 }
 
-int32_t MediaControl::length()
+int32_t MediaControl::length() const
 {
     d->require();
-    int64_t value = 0;
-    d->run([&] { value = d->lengthUnits(); });
-    return clamp32(value);
+    try {
+        return clamp32(d->lengthUnits());
+    } catch (const MciError &) {
+        return 0;
+    }
 }
 
 void MediaControl::open()
@@ -293,8 +323,7 @@ void MediaControl::open()
         s->publish();
     });
     // A new device starts in its own time format; the frame step is a tenth of its length.
-    d->timeFormat = d->device->nativeTimeFormat() == mci::TimeFormat::Frames ? TMPTimeFormats::tfFrames
-                                                                             : TMPTimeFormats::tfMilliseconds;
+    d->timeFormat = timeFormatOf(d->device->nativeTimeFormat());
     // The first failure of the steps after the device opened is the one kept.
     std::optional<MciError> first;
     const auto keepFirst = [&first](auto &&step) {
@@ -311,7 +340,6 @@ void MediaControl::open()
     d->startArmed = d->endArmed = false;
     if (!d->displayRect.isNull())
         keepFirst([&] { d->device->setDisplayRect(deviceRect(d->displayRect)); });
-    d->faultTold = false;
     if (first)
         d->setError(*first);
     else

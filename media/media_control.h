@@ -45,8 +45,8 @@ public:
     void setAutoRewind(bool on);
 
     // Queries and settings that never raise.
-    TMPModes mode();                    // mpNotReady when no device is open
-    int32_t position();                 // 0 when no device is open
+    TMPModes mode() const;              // mpNotReady when no device is open
+    int32_t position() const;           // 0 when no device is open
     TMPTimeFormats timeFormat() const;
     void setTimeFormat(TMPTimeFormats format);
     void setDisplayRect(const QRect &rect); // Right/Bottom read as width/height
@@ -61,7 +61,7 @@ public:
 
     // Operations that raise EMCIDeviceError when no device is open.
     void setPosition(int32_t value);
-    int32_t length();
+    int32_t length() const; // a read: 0 when the device cannot count in the time format
 
     void open();    // closes any open device first; raises on failure
     void close();   // silent with no device

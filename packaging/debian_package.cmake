@@ -6,7 +6,8 @@ set(DISCAVO_PACKAGE_MAINTAINER "Discavo developers <discavo@localhost>"
 # plugin, GStreamer's decoders and sinks (cdiocddasrc is in -ugly; gstreamer1.0-alsa: sound
 # on systems without a sound server; gstreamer1.0-pulseaudio: through PulseAudio or PipeWire's
 # PulseAudio service, which desktops run), FluidSynth (loaded at the first MIDI open) and the
-# General MIDI soundfont it loads, and the two Chinese font faces the window asks for.
+# General MIDI soundfont it loads, libsndfile (the first WAV open) and libcdio (the first CD
+# command), and the two Chinese font faces the window asks for.
 set(DISCAVO_RUNTIME_PACKAGES
   qt6-qpa-plugins
   qt6-translations-l10n
@@ -18,6 +19,8 @@ set(DISCAVO_RUNTIME_PACKAGES
   gstreamer1.0-plugins-ugly
   gstreamer1.0-libav
   libfluidsynth3
+  libsndfile1
+  libcdio19
   timgm6mb-soundfont
   fonts-arphic-gbsn00lp
   fonts-arphic-gkai00mp)

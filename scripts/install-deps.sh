@@ -9,6 +9,7 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev libfluidsynth-dev libcdio-dev
+  libtag1-dev libuchardet-dev  # tags of media files, the encoding of their undeclared text
   imagemagick
 )
 RUN_PACKAGES=(
@@ -17,6 +18,7 @@ RUN_PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   gstreamer1.0-x  # its pango plugin: textoverlay draws subtitles into the frames
   timgm6mb-soundfont
+  libtag1v5 libuchardet0
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   qt6-translations-l10n  # Qt's own dialog and button texts in the user's language
   xvfb xauth
@@ -56,7 +58,7 @@ done
 # The locales the tests run the player in, generated once (localedef from "locales").
 LOCALES=()
 if [ "${1:-all}" = all ]; then
-  LOCALES=(zh_CN.UTF-8)
+  LOCALES=(zh_CN.UTF-8 en_US.UTF-8)  # tags must read the same in a Chinese and an English session
 fi
 missing_locales=()
 for name in "${LOCALES[@]}"; do

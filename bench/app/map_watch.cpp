@@ -3,8 +3,10 @@
 // there is no window manager), watched from outside as another X client.
 // Run: map_watch PROGRAM [ARG ...]   prints map_ms; cpu_ms, the CPU time the program's threads
 // had used by then; and queued_ms, the time its main thread had waited for a CPU by then (on a
-// busy machine, map_ms less queued_ms is close to what an idle one would show). Then it ends
-// the program.
+// busy machine, map_ms less queued_ms is close to what an idle one would show); libraries, the
+// shared objects it had loaded by then; and started_at_ms,
+// the CLOCK_MONOTONIC reading at the start, to set marks the program prints beside. Then it
+// ends the program.
 
 #include <xcb/xcb.h>
 
@@ -15,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <poll.h>
 #include <spawn.h>
@@ -97,6 +101,23 @@ double cpuMs(pid_t pid)
     return total;
 }
 
+// The shared objects mapped into `pid` (ld.so and the vDSO aside): a count that no load on
+// the machine changes.
+int librariesLoaded(pid_t pid)
+{
+    std::set<std::string> libraries;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string path = line.substr(slash);
+        if (path.find(".so") != std::string::npos && path.find("/ld-linux") == std::string::npos)
+            libraries.insert(path);
+    }
+    return int(libraries.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,8 +161,8 @@ int main(int argc, char **argv)
         std::free(event);
         if (ours) {
             const std::string mainThread = "/proc/" + std::to_string(child) + "/task/" + std::to_string(child);
-            std::printf("map_ms %.3f\ncpu_ms %.3f\nqueued_ms %.3f\n", at - start, cpuMs(child),
-                        scheduled(mainThread).queuedMs);
+            std::printf("map_ms %.3f\ncpu_ms %.3f\nqueued_ms %.3f\nlibraries %d\nstarted_at_ms %.3f\n", at - start,
+                        cpuMs(child), scheduled(mainThread).queuedMs, librariesLoaded(child), start);
             status = 0;
         }
     }

@@ -35,6 +35,9 @@ struct MciError {
     int32_t code = 0;
     std::string detail;
     std::string debug{};
+    // The identity of the bus message that carried it (GStreamer's sequence number), which
+    // tells one failure from another with the same number; 0 when no message carried it.
+    uint32_t message = 0;
 };
 
 // MCI's mode values minus 524 (the media control's TMPModes uses the same numbers).

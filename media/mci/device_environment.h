@@ -4,16 +4,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace discavo::mci {
 
 class CdTray;
 
+// The General MIDI soundfont to draw MIDI with: the first of `candidates` that is a file, else
+// the last of them. The system's candidates are Debian's default-GM.sf2 (an alternative, which
+// points to a better soundfont such as FluidR3 once the user installs one) and TimGM6mb.
+std::string firstSoundFont(const std::vector<std::string> &candidates);
+std::string systemSoundFont();
+
 // What the device layer needs from outside. The program uses the defaults; tests inject
 // their own (another soundfont, a shorter open limit, a forced audio sink).
 struct DeviceEnvironment {
-    // The General MIDI soundfont of the sequencer device (package timgm6mb-soundfont).
-    std::string soundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    // The General MIDI soundfont of the sequencer device (see systemSoundFont()).
+    std::string soundFontPath = systemSoundFont();
     // The CD drive of the cdaudio device; empty = the system's default drive.
     std::string cdDrive;
     // The tray that the command strings move; empty = the system's default drive's tray.

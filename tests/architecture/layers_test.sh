@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dependencies point one way: app -> desktop -> mainwindow/about -> controls, media -> media/mci,
-# and media and media/mci -> media/file_names; inside media/mci the readers, the engine and
-# the CD drive know nothing of each other, and only devices/ brings them together.
+# and media and media/mci -> media/file_names; media/tags -> the MIDI reader of media/mci/formats;
+# inside media/mci the readers, the engine and the CD drive know nothing of each other, and only
+# devices/ brings them together.
 # Fails, naming the line, when a folder includes a header from a layer it must not know
 # (a layer is a path prefix, or an extended regular expression for a header's whole path).
 # Nothing includes app/, the entry; it may include every layer but the device layer.
@@ -17,6 +18,7 @@ rules=(
   "desktop:media/mci app"
   "app:media/mci"
   "media/file_names:media/mci media/[a-z_]+\\.h"
+  "media/tags:media/mci/engine media/mci/devices media/mci/cd media/[a-z_]+\\.h"
   "media/mci:media/[a-z_]+\\.h"
   "media/mci/formats:media/mci/engine media/mci/devices media/mci/cd"
   "media/mci/engine:media/mci/devices media/mci/formats media/mci/cd"

@@ -9,10 +9,14 @@
 #include "desktop/mpris_service.h"
 #include "media/file_names/byte_names.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
 
 #include <unistd.h>
 
@@ -56,6 +60,27 @@ protected:
         const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("<int64 (-?\\d+)>")).match(player("Position"));
         EXPECT_TRUE(number.hasMatch());
         return number.captured(1).toLongLong() / 1000;
+    }
+
+    // Playback goes on in real time while the bus calls run, and a loaded machine makes them
+    // slow: a place is checked as the target plus at most the time since the command began,
+    // never against a fixed margin that a slow call outruns.
+    void expectPlace(qint64 targetMs, const QElapsedTimer &since)
+    {
+        constexpr qint64 kSlackMs = 250;
+        const qint64 at = positionMs();
+        EXPECT_GE(at, targetMs - kSlackMs);
+        EXPECT_LE(at, targetMs + since.elapsed() + kSlackMs);
+    }
+    // Runs a command and checks where it left playback; `target` maps the place before it
+    // to the place it should reach.
+    void expectMoves(const std::function<qint64(qint64)> &target, const std::function<void()> &run)
+    {
+        const qint64 before = positionMs();
+        QElapsedTimer since;
+        since.start();
+        run();
+        expectPlace(target(before), since);
     }
 
     void expectFlags(bool play, bool pause, bool seek)
@@ -180,46 +205,42 @@ TEST_F(MprisTest, PlayPauseAndStopFollowTheButtons)
 TEST_F(MprisTest, NextAndPreviousAreTheTenSecondJumps)
 {
     startLongFile();
-    command("Next");
-    EXPECT_NEAR(positionMs(), 10000, 1500);
+    const auto forward = [](qint64 at) { return at + 10000; };
+    const auto back = [](qint64 at) { return std::max<qint64>(0, at - 10000); };
+    expectMoves(forward, [&] { command("Next"); });
     EXPECT_EQ(window->MciPlayer1->mode(), media::TMPModes::mpPlaying);
-    command("Next");
-    EXPECT_NEAR(positionMs(), 20000, 1500);
-    command("Previous");
-    EXPECT_NEAR(positionMs(), 10000, 1500);
-    EXPECT_NEAR(window->MciPlayer1->position(), 10000, 1500);
+    expectMoves(forward, [&] { command("Next"); });
+    expectMoves(back, [&] { command("Previous"); });
     // Paused, a jump plays on, as the jump buttons do.
     command("Pause");
-    command("Previous");
+    expectMoves(back, [&] { command("Previous"); });
     EXPECT_EQ(window->MciPlayer1->mode(), media::TMPModes::mpPlaying);
     EXPECT_TRUE(window->Control_pause->isEnabled());
-    EXPECT_LT(positionMs(), 2000);
 }
 
 TEST_F(MprisTest, SeekAndSetPositionCheckTheirArguments)
 {
     startLongFile();
-    command("Seek", {QStringLiteral("5000000")});
-    EXPECT_NEAR(positionMs(), 5000, 1000);
-    command("Seek", {QStringLiteral("--"), QStringLiteral("-1000000000")});
-    EXPECT_LT(positionMs(), 1000); // before the start: the start
+    expectMoves([](qint64 at) { return at + 5000; }, [&] { command("Seek", {QStringLiteral("5000000")}); });
+    // Before the start: the start.
+    expectMoves([](qint64) { return 0; }, [&] { command("Seek", {QStringLiteral("--"), QStringLiteral("-1000000000")}); });
 
     const QString track = trackId();
-    command("SetPosition", {track, QStringLiteral("20000000")});
-    EXPECT_NEAR(positionMs(), 20000, 1000);
-    // A stale track, a place past the end or before the start: ignored.
-    command("SetPosition", {QStringLiteral("/io/github/discavo/Discavo/Track/999"), QStringLiteral("2000000")});
-    EXPECT_NEAR(positionMs(), 20000, 1000);
-    command("SetPosition", {track, QStringLiteral("30000001")});
-    EXPECT_NEAR(positionMs(), 20000, 1000);
-    command("SetPosition", {QStringLiteral("--"), track, QStringLiteral("-1")});
-    EXPECT_NEAR(positionMs(), 20000, 1000);
+    expectMoves([](qint64) { return 20000; }, [&] { command("SetPosition", {track, QStringLiteral("20000000")}); });
+    // A stale track, a place past the end or before the start: ignored, playback goes on.
+    const auto stays = [](qint64 at) { return at; };
+    expectMoves(stays, [&] {
+        command("SetPosition", {QStringLiteral("/io/github/discavo/Discavo/Track/999"), QStringLiteral("2000000")});
+    });
+    expectMoves(stays, [&] { command("SetPosition", {track, QStringLiteral("30000001")}); });
+    expectMoves(stays, [&] { command("SetPosition", {QStringLiteral("--"), track, QStringLiteral("-1")}); });
     EXPECT_EQ(player("PlaybackStatus"), u"<'Playing'>");
 
     // Arguments of the wrong type never reach the player.
-    EXPECT_NE(invoke("Seek", {QStringLiteral("'ten'")}).status, 0);
-    EXPECT_NE(invoke("SetPosition", {QStringLiteral("'not a path'"), QStringLiteral("0")}).status, 0);
-    EXPECT_NEAR(positionMs(), 20000, 1500);
+    expectMoves(stays, [&] {
+        EXPECT_NE(invoke("Seek", {QStringLiteral("'ten'")}).status, 0);
+        EXPECT_NE(invoke("SetPosition", {QStringLiteral("'not a path'"), QStringLiteral("0")}).status, 0);
+    });
 }
 
 // Reading the properties is no command: the error number of the last command stays, and the

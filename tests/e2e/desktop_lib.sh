@@ -95,10 +95,13 @@ make_tone() {
   echo "$file"
 }
 
-# The file decoded as the sound server is recorded: raw 16-bit stereo at 44.1 kHz.
+# The file decoded as the sound server is recorded: raw 16-bit stereo at 44.1 kHz. MIDI with the
+# soundfont the player takes: the system's default GM one when there is one, else TimGM6mb.
 decode_reference() {
+  local font=/usr/share/sounds/sf2/default-GM.sf2
+  [ -f "$font" ] || font=/usr/share/sounds/sf2/TimGM6mb.sf2
   case "$1" in
-    *.mid) fluidsynth -q -n -i -F "$2" -T raw -O s16 -r 44100 /usr/share/sounds/sf2/TimGM6mb.sf2 "$1" >/dev/null ;;
+    *.mid) fluidsynth -q -n -i -F "$2" -T raw -O s16 -r 44100 "$font" "$1" >/dev/null ;;
     *) sox -q "$1" -t raw -r 44100 -c 2 -e signed-integer -b 16 -L "$2" ;;
   esac || fail "could not decode $1 for reference"
 }

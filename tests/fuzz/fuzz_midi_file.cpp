@@ -17,6 +17,7 @@ int midiFile(const uint8_t *data, size_t size)
             last = e.timeUs;
         }
         require(song.lengthUs >= last, "the length reaches the last event");
+        require(song.sequenceName.size() <= bytes.size(), "the sequence name is within the file");
     } catch (const mci::MciError &e) {
         require(e.code == mci::kErrInvalidFile || e.code == mci::kErrDamagedFile, "only file errors");
     }

@@ -115,6 +115,27 @@ TEST_F(CommandControlsTest, ThePressDropsTheControlMenuUnderTheButtonWithItsFirs
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr); // Escape closed it
 }
 
+TEST_F(CommandControlsTest, NearTheBottomOfTheScreenTheMenuOpensHigherByTheButtonsHeight)
+{
+    // The window moved down until the menu under the button would run a few pixels past the
+    // screen's bottom, fewer than the button is high: raised by that height, it fits.
+    const QRect screen = window->Control_menu->screen()->geometry();
+    const int menuHeight = window->Control->menu()->sizeHint().height();
+    const int buttonHeight = window->Control_menu->height();
+    ASSERT_GT(buttonHeight, 4);
+    const int under = window->Control_menu->mapToGlobal(QPoint(0, buttonHeight)).y();
+    const int wanted = screen.bottom() + 1 - menuHeight + buttonHeight / 2;
+    window->move(window->pos() + QPoint(0, wanted - under));
+    ASSERT_TRUE(waitUntil([&] { return window->Control_menu->mapToGlobal(QPoint(0, buttonHeight)).y() == wanted; }, 2000));
+
+    DropDown seen;
+    inspectDropDown(seen);
+    QTest::mouseClick(window->Control_menu, Qt::LeftButton);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.position, window->Control_menu->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(seen.highlighted, window->Control_SeleteFile);
+}
+
 TEST_F(CommandControlsTest, ChoosingAnEntryRunsItsHandler)
 {
     bool dialogShown = false;

@@ -72,5 +72,21 @@ TEST(MidiFile, BadInputIsRefusedWithItsErrorNumber)
     }
 }
 
+// The sequence name is the first track's first track name, as its bytes; names of later
+// tracks (instruments) are not it.
+TEST(MidiFile, TheSequenceNameIsTheFirstTracksName)
+{
+    const QByteArray gbk("\xdc\xd4\xc0\xf2\xbb\xa8"); // "茉莉花"
+    const auto named = [](const QByteArray &name) {
+        std::vector<uint8_t> events{0x00, 0xFF, 0x03, uint8_t(name.size())};
+        for (const char c : name)
+            events.push_back(uint8_t(c));
+        return midiTrack(events);
+    };
+    EXPECT_EQ(mci::midi::parse(midiFile(1, 480, {named(gbk), named("Piano")})).sequenceName, gbk);
+    EXPECT_EQ(mci::midi::parse(midiFile(1, 480, {midiTrack({}), named("Piano")})).sequenceName, QByteArray());
+    EXPECT_EQ(mci::midi::parse(mci::midi::unwrapRmid(rmidWrap(midiFile(0, 480, {named(gbk)})))).sequenceName, gbk);
+}
+
 } // namespace
 } // namespace discavo::media::test

@@ -3,6 +3,7 @@
 // and everything else keeps working. No file makes a decoder fail at a chosen moment, so
 // the test posts the error a failing element would post, on the device's real pipeline.
 
+#include "media/mci/engine/pipeline_device.h"
 #include "media/mci/error_table.h"
 #include "media_fixtures.h"
 #include "media_test_support.h"
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <gst/gst.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 namespace discavo::media::test {
@@ -207,6 +211,179 @@ TEST_P(PlaybackFault, OneFailureCountsOnceAndNoLaterCommandThrowsIt)
 
 INSTANTIATE_TEST_SUITE_P(Engines, PlaybackFault, ::testing::Values("wav", "avi"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+// A tone the device plays through its appsrc, whose seeks the test can make fail or use to
+// post a message while a command waits for its seek.
+class ToneSource : public mci::PcmSource {
+public:
+    std::atomic<bool> failSeeks{false};
+
+    void onNextSeek(std::function<void()> hook)
+    {
+        std::lock_guard lock(hookLock_);
+        hook_ = std::move(hook);
+    }
+
+    int sampleRate() const override { return 44100; }
+    int channels() const override { return 1; }
+    int64_t lengthFrames() const override { return 44100 * 10; }
+    bool seekFrame(int64_t frame) override
+    {
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(hookLock_);
+            hook.swap(hook_);
+        }
+        if (hook)
+            hook();
+        if (failSeeks)
+            return false;
+        frame_ = frame;
+        return true;
+    }
+    int64_t read(float *out, int64_t frames) override
+    {
+        frames = std::min(frames, lengthFrames() - frame_);
+        for (int64_t i = 0; i < frames; ++i)
+            out[i] = 0.1f * float(std::sin(double(frame_ + i) * 0.0627));
+        frame_ += frames;
+        return frames;
+    }
+
+private:
+    std::mutex hookLock_;
+    std::function<void()> hook_;
+    int64_t frame_ = 0;
+};
+
+// What a decoder of the device's pipeline posts, made at the moment of the call.
+GstMessage *decodeErrorNow()
+{
+    std::lock_guard lock(spyLock);
+    GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "cannot decode");
+    GstMessage *message = gst_message_new_error(GST_OBJECT(latestPipeline), error, "posted by the test");
+    g_error_free(error);
+    return message;
+}
+
+void post(GstMessage *message)
+{
+    std::lock_guard lock(spyLock);
+    gst_element_post_message(latestPipeline, message);
+}
+
+class DeviceFault : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        watchPipelines();
+        auto source = std::make_unique<ToneSource>();
+        tone = source.get();
+        mci::PipelineSource pcm;
+        pcm.pcm = std::move(source);
+        device = std::make_unique<mci::GstPipelineDevice>("waveaudio", std::move(pcm), testEnvironment());
+        device->setChangeListener([this] { ++told; });
+    }
+
+    void playAWhile()
+    {
+        device->play(std::nullopt, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return device->position().count() >= 300; }));
+    }
+
+    void fault()
+    {
+        post(decodeErrorNow());
+        ASSERT_TRUE(waitUntil([&] { return device->fault().has_value(); }));
+    }
+
+    ToneSource *tone = nullptr;
+    std::unique_ptr<mci::GstPipelineDevice> device;
+    int told = 0;
+};
+
+TEST_F(DeviceFault, ASeekThatFailsLeavesTheDeviceAsItWasInEachState)
+{
+    using namespace std::chrono_literals;
+    enum class From { Stopped, Playing, Paused, Faulted };
+    for (const From from : {From::Stopped, From::Playing, From::Paused, From::Faulted}) {
+        SCOPED_TRACE(int(from));
+        SetUp();
+        if (from != From::Stopped)
+            playAWhile();
+        if (from == From::Paused)
+            device->pause();
+        if (from == From::Faulted)
+            fault();
+        const mci::Mode mode = device->mode();
+        const mci::Device::Ms position = device->position();
+        const std::optional<mci::MciError> faultBefore = device->fault();
+
+        tone->failSeeks = true;
+        EXPECT_THROW(device->seek(5000ms), mci::MciError);
+        tone->failSeeks = false;
+
+        EXPECT_EQ(device->mode(), mode);
+        if (from == From::Playing) {
+            EXPECT_TRUE(waitUntil([&] { return device->position() >= position + 300ms; })) << "it stopped playing";
+        } else {
+            EXPECT_EQ(device->position(), position);
+        }
+        ASSERT_EQ(device->fault().has_value(), faultBefore.has_value());
+        if (faultBefore)
+            EXPECT_EQ(device->fault()->message, faultBefore->message);
+
+        device->seek(5000ms);
+        EXPECT_EQ(device->position(), 5000ms) << "the device no longer seeks";
+        device->play(std::nullopt, std::nullopt);
+        EXPECT_TRUE(waitUntil([&] { return device->position() >= 5300ms; })) << "the device no longer plays";
+    }
+}
+
+// The failure's echo was made before the command and reaches the bus while the command
+// waits for its seek: it is no failure of the command, and no new fault after it.
+TEST_F(DeviceFault, AnEchoArrivingDuringALaterCommandsWaitFailsNothing)
+{
+    playAWhile();
+    fault();
+    const uint32_t first = device->fault()->message;
+    const int toldOfFault = told;
+
+    GstMessage *echo = decodeErrorNow();
+    tone->onNextSeek([echo] { post(echo); });
+    EXPECT_NO_THROW(device->seek(std::chrono::milliseconds(1000)));
+    ASSERT_TRUE(device->fault().has_value());
+    EXPECT_EQ(device->fault()->message, first) << "the echo replaced the fault";
+
+    echo = decodeErrorNow();
+    tone->onNextSeek([echo] { post(echo); });
+    EXPECT_NO_THROW(device->play(std::chrono::milliseconds(0), std::nullopt));
+    QThread::msleep(200);
+    EXPECT_TRUE(waitUntil([&] { return device->position().count() >= 300; })) << "the echo stopped the device";
+    EXPECT_EQ(device->mode(), mci::Mode::Playing);
+    EXPECT_FALSE(device->fault().has_value());
+    EXPECT_EQ(told, toldOfFault) << "the echo was told as a change";
+}
+
+// A failure made while the command waits is the command's error; the status changes by
+// it only after the command, through the listener, once.
+TEST_F(DeviceFault, ANewFailureDuringACommandsWaitFailsItAndIsTheFaultAfterIt)
+{
+    tone->onNextSeek([] { post(decodeErrorNow()); });
+    std::optional<mci::MciError> thrown;
+    try {
+        device->seek(std::chrono::milliseconds(1000));
+    } catch (const mci::MciError &error) {
+        thrown = error;
+    }
+    ASSERT_TRUE(thrown.has_value()) << "the failure did not fail the seek";
+    EXPECT_EQ(thrown->code, mci::kErrDamagedFile);
+    EXPECT_NE(thrown->message, 0u);
+    ASSERT_TRUE(device->fault().has_value());
+    EXPECT_EQ(device->fault()->message, thrown->message) << "the fault is another failure than the one thrown";
+    EXPECT_EQ(device->position(), std::chrono::milliseconds(0)) << "the failed seek moved the place";
+    EXPECT_EQ(told, 1);
+}
 
 } // namespace
 } // namespace discavo::media::test

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 
 namespace discavo::testing {
@@ -43,6 +46,77 @@ TEST_F(PlaybackTest, SelectionNamesTheFileAndEnablesPlay)
     // The dialog starts from the last choice and its filter entry next time.
     EXPECT_EQ(window->FileOpenDialog->fileName(), file);
     EXPECT_EQ(window->FileOpenDialog->filterIndex(), 1);
+}
+
+TEST_F(PlaybackTest, TheNameBoxStartsWithTheFullPathChosenLastAndTakesItAsItStands)
+{
+    const QString file = wav("again and again.wav", 500);
+    select(file);
+    QString nameBox;
+    QString folderShown;
+    auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
+                                       [&](QWidget *dialog) {
+                                           auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+                                           nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+                                           folderShown = fileDialog->directory().absolutePath();
+                                           static_cast<QDialog *>(fileDialog)->accept(); // as Enter in the name box
+                                       });
+    window->MciPlayer1->setFileName(QString());
+    window->Control_SeleteFile->trigger();
+    QObject::disconnect(connection);
+    EXPECT_EQ(nameBox, file);
+    EXPECT_EQ(folderShown, folder.path());
+    EXPECT_EQ(window->MciPlayer1->fileName(), file);
+}
+
+// The files of a folder the real dialog lists under each entry of the window's own filter.
+TEST_F(PlaybackTest, TheDialogListsEachEntryOfTheWindowsFilter)
+{
+    for (const char *name : {"song.wav", "LOUD.WAV", "tune.Mid", "old.rmi", "track.cda", "clip.avi", "vcd.DAT",
+                             "track.mp3", "notes.txt"}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QList<QStringList> expected = {
+        {"LOUD.WAV", "old.rmi", "song.wav", "track.cda", "tune.Mid"}, // MP3 only named in the text
+        {"clip.avi", "vcd.DAT"},
+        {"clip.avi", "LOUD.WAV", "notes.txt", "old.rmi", "song.wav", "track.cda", "track.mp3", "tune.Mid", "vcd.DAT"},
+    };
+    window->FileOpenDialog->setFileName(path("none yet"));
+    QStringList entries;
+    QList<QStringList> listed;
+    auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
+                                       [&](QWidget *dialog) {
+                                           auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+                                           auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+                                           entries = fileDialog->nameFilters();
+                                           for (qsizetype i = 0; i < entries.size() && i < expected.size(); ++i) {
+                                               fileDialog->selectNameFilter(entries.at(i));
+                                               QStringList names;
+                                               // Qt lists a folder in a thread of its own.
+                                               const bool complete = waitUntil([&] {
+                                                   names.clear();
+                                                   const QModelIndex root = list->rootIndex();
+                                                   for (int row = 0; row < list->model()->rowCount(root); ++row)
+                                                       names.append(list->model()->index(row, 0, root).data().toString());
+                                                   names.sort(Qt::CaseInsensitive);
+                                                   return names == expected.at(i);
+                                               }, 2000);
+                                               EXPECT_TRUE(complete) << "entry " << i;
+                                               listed.append(names);
+                                           }
+                                           static_cast<QDialog *>(fileDialog)->reject();
+                                       });
+    window->Control_SeleteFile->trigger();
+    QObject::disconnect(connection);
+    EXPECT_EQ(window->FileOpenDialog->filter(),
+              QStringLiteral("音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)|*.WAV;*.MID;*.RMI;*.CDA|视频文件(*.AVI,*.DAT)|*.AVI;*.DAT|"
+                             "所有文件(*.*)|*.*"));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_TRUE(entries.at(0).startsWith(QStringLiteral("音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)")));
+    EXPECT_TRUE(entries.at(1).startsWith(QStringLiteral("视频文件(*.AVI,*.DAT)")));
+    EXPECT_TRUE(entries.at(2).startsWith(QStringLiteral("所有文件(*.*)")));
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(PlaybackTest, AShortWavRunsAndTheWindowReturnsToReadyAtItsEnd)

@@ -2,7 +2,11 @@
 
 #include "playback_fixture.h"
 
+#include "mainwindow/command_table.h"
+
 #include <QTest>
+
+#include <algorithm>
 
 namespace discavo::testing {
 namespace {
@@ -127,6 +131,65 @@ TEST_F(TransportTest, NextSegmentGoesToTheEndAndPreviousSegmentLeavesAudioAlone)
 
     window->control_last->trigger();
     expectRestartedOrEnded();
+}
+
+// The order in which the transport items and buttons change between enabled and disabled.
+class EnabledChanges : public QObject {
+public:
+    explicit EnabledChanges(const std::vector<std::pair<QAction *, controls::BoundToolButton *>> &pairs)
+    {
+        for (const auto &[item, button] : pairs) {
+            connect(item, &QAction::changed, this, [this, item, was = item->isEnabled()]() mutable {
+                if (item->isEnabled() != was)
+                    names.append(item->objectName());
+                was = item->isEnabled();
+            });
+            button->installEventFilter(this);
+        }
+    }
+    QStringList take() { return std::exchange(names, {}); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            names.append(watched->objectName());
+        return false;
+    }
+
+private:
+    QStringList names;
+};
+
+TEST_F(TransportTest, AStartEnablesAndTheReturnToIdleDisablesThePairsEachInItsOwnOrder)
+{
+    EnabledChanges changes(transportPairs());
+    startLongFile();
+    EXPECT_EQ(changes.take(),
+              QStringList({"Control_stop", "ToolButton_stop", "Control_pause", "ToolButton_pause", "Control_resume",
+                           "ToolButton_resume", "Control_back", "ToolButton_back", "Control_next", "ToolButton_next",
+                           "control_prev", "ToolButton_prev", "control_last", "ToolButton_last"}));
+    window->Control_stop->trigger();
+    ASSERT_TRUE(waitForReady(1000));
+    EXPECT_EQ(changes.take(),
+              QStringList({"Control_pause", "ToolButton_pause", "Control_resume", "ToolButton_resume", "Control_stop",
+                           "ToolButton_stop", "Control_back", "ToolButton_back", "Control_next", "ToolButton_next",
+                           "control_prev", "ToolButton_prev", "control_last", "ToolButton_last"}));
+}
+
+// A transport command added to the table is enabled and disabled only once it has its place
+// in both orders.
+TEST(TransportOrders, EachNamesEveryTransportCommandOnce)
+{
+    std::vector<mainwindow::CommandItem> transport;
+    for (const mainwindow::Command &command : mainwindow::commands())
+        if (command.group == mainwindow::CommandGroup::Transport)
+            transport.push_back(command.item);
+    for (const auto order : {mainwindow::transportEnableOrder(), mainwindow::transportDisableOrder()}) {
+        EXPECT_EQ(order.size(), transport.size());
+        for (const mainwindow::CommandItem item : transport)
+            EXPECT_EQ(std::ranges::count(order, item), 1);
+    }
 }
 
 TEST_F(TransportTest, ExitWhilePlayingClosesTheDeviceAtOnce)

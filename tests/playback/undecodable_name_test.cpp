@@ -111,6 +111,28 @@ TEST_F(UnlistedNamePlaybackTest, OfferedByTheDialogUnderItsReadableNameItPlaysUn
     }
 }
 
+// The name box starts with the whole readable path of the last choice; taken as it stands,
+// it is the same file again.
+TEST_F(UnlistedNamePlaybackTest, TheNameBoxOffersTheReadablePathAndTakesItBackToTheFile)
+{
+    const QByteArray bytes = toneAt("\xce\xd2\xb5\xc4\xb8\xe8.wav");
+    ASSERT_TRUE(chooseOffered(QStringLiteral("我的歌.wav")));
+    QString nameBox;
+    auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
+                                       [&](QWidget *dialog) {
+                                           nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+                                           static_cast<QDialog *>(dialog)->accept();
+                                       });
+    window->MciPlayer1->setFileName(QString());
+    window->Control_SeleteFile->trigger();
+    QObject::disconnect(connection);
+    EXPECT_EQ(nameBox, folder.filePath(QStringLiteral("我的歌.wav")));
+    EXPECT_EQ(window->MciPlayer1->fileName(), media::fileNameFromBytes(bytes));
+    EXPECT_EQ(play(), QString());
+    EXPECT_TRUE(window->MciPlayer1->isOpen());
+    window->Control_stop->trigger();
+}
+
 TEST_F(UnlistedNamePlaybackTest, ANameTypedAsQtShowsItOpensTheFileItself)
 {
     // Qt's own text for a name that is not UTF-8 puts U+FFFD for each such byte.

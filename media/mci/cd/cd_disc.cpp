@@ -13,7 +13,7 @@ namespace {
 
 bool isAudio(CdIo_t *cdio, int track)
 {
-    return cdio_get_track_format(cdio, static_cast<track_t>(track)) == TRACK_FORMAT_AUDIO;
+    return CdioLibrary::get()->get_track_format(cdio, static_cast<track_t>(track)) == TRACK_FORMAT_AUDIO;
 }
 
 } // namespace
@@ -25,10 +25,14 @@ CdTrackLocation locateCdTrack(const std::string &drive, int track)
     if (location.drive.empty() || !std::filesystem::exists(location.drive, ignored))
         throw MciError{kErrNoCdDrive, location.drive};
 
-    const CdioHandle cdio(cdio_open(location.drive.c_str(), DRIVER_UNKNOWN));
+    const CdioLibrary *found = CdioLibrary::get();
+    if (!found)
+        throw MciError{kErrNoCdDrive, location.drive};
+    const CdioLibrary &library = *found;
+    const CdioHandle cdio(library.open(location.drive.c_str(), DRIVER_UNKNOWN));
     constexpr int kInvalid = CDIO_INVALID_TRACK;
-    const int first = cdio ? cdio_get_first_track_num(cdio.get()) : kInvalid;
-    const int count = cdio ? cdio_get_num_tracks(cdio.get()) : kInvalid;
+    const int first = cdio ? library.get_first_track_num(cdio.get()) : kInvalid;
+    const int count = cdio ? library.get_num_tracks(cdio.get()) : kInvalid;
     if (first == kInvalid || count == kInvalid || count == 0)
         throw MciError{kErrNoDisc, location.drive};
     if (track < first || track >= first + count)

@@ -17,7 +17,7 @@ public:
         const std::string drive = defaultCdDrive();
         if (drive.empty())
             return kErrNoCdDrive;
-        return cdio_eject_media_drive(drive.c_str()) == DRIVER_OP_SUCCESS ? 0 : kErrTrayFailed;
+        return CdioLibrary::get()->eject_media_drive(drive.c_str()) == DRIVER_OP_SUCCESS ? 0 : kErrTrayFailed;
     }
 
     int32_t closeDoor() override
@@ -26,7 +26,7 @@ public:
         if (drive.empty())
             return kErrNoCdDrive;
         driver_id_t driver = DRIVER_DEVICE;
-        return cdio_close_tray(drive.c_str(), &driver) == DRIVER_OP_SUCCESS ? 0 : kErrTrayFailed;
+        return CdioLibrary::get()->close_tray(drive.c_str(), &driver) == DRIVER_OP_SUCCESS ? 0 : kErrTrayFailed;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "media/mci/devices/cdaudio_device.h"
 #include "media/mci/devices/general_device.h"
+#include "media/mci/devices/mpeg_extensions.h"
 #include "media/mci/devices/sequencer_device.h"
 #include "media/mci/devices/wave_device.h"
 #include "media/file_names/byte_names.h"
@@ -23,10 +24,7 @@ std::string deviceTypeForPath(const QString &path)
         return "cdaudio";
     if (ext == u"avi")
         return "avivideo";
-    static const QStringList mpeg{QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("dat"), QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("mp1"),
-                                  QStringLiteral("m1v"), QStringLiteral("m2v"), QStringLiteral("mpa"), QStringLiteral("mpe"), QStringLiteral("m1a"), QStringLiteral("m2a"),
-                                  QStringLiteral("vob"), QStringLiteral("mpv")};
-    if (mpeg.contains(ext))
+    if (isMpegExtension(ext.toUtf8()))
         return "mpegvideo";
     return "general";
 }

@@ -11,7 +11,8 @@ namespace discavo::mci {
 
 // The device type for a path, chosen by its extension ignoring case, as MCI does:
 // "waveaudio" (.wav), "sequencer" (.mid .rmi), "cdaudio" (.cda), "avivideo" (.avi),
-// "mpegvideo" (.mpg .mpeg .dat .mp3 .mp2 .m1v ...), and "general" for every other extension.
+// "mpegvideo" (mpeg_extensions.h: .mpg .mpeg .dat .mp3 .mp2 .m1v ...), and "general" for every
+// other extension.
 std::string deviceTypeForPath(const QString &path);
 
 // Opens `path` with the device type of its extension and waits until it is ready (within

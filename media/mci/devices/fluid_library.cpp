@@ -2,6 +2,7 @@
 
 #include "media/mci/device.h"
 #include "media/mci/error_table.h"
+#include "media/mci/library_entries.h"
 
 #include <QLibrary>
 
@@ -12,25 +13,6 @@ namespace discavo::mci {
 
 namespace {
 
-class Resolver {
-public:
-    explicit Resolver(QLibrary &library) : library_(library) {}
-
-    template <typename Function>
-    void operator()(Function &slot, const char *name)
-    {
-        slot = reinterpret_cast<Function>(library_.resolve(name));
-        if (!slot && missing_.empty())
-            missing_ = name;
-    }
-
-    const std::string &missing() const { return missing_; }
-
-private:
-    QLibrary &library_;
-    std::string missing_;
-};
-
 std::optional<FluidLibrary> resolveAll(std::string &failure)
 {
     // Deliberately never unloaded: the synthesiser lives until the program ends.
@@ -40,7 +22,7 @@ std::optional<FluidLibrary> resolveAll(std::string &failure)
         return std::nullopt;
     }
     FluidLibrary f{};
-    Resolver resolve(library);
+    LibraryEntries resolve(library);
     resolve(f.set_log_function, "fluid_set_log_function");
     resolve(f.new_settings, "new_fluid_settings");
     resolve(f.delete_settings, "delete_fluid_settings");

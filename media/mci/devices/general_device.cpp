@@ -1,12 +1,11 @@
 #include "media/mci/devices/general_device.h"
 
 #include "media/mci/devices/film_subtitles.h"
+#include "media/mci/devices/mpeg_extensions.h"
 #include "media/mci/engine/gst_support.h"
 #include "media/mci/engine/pipeline_device.h"
 #include "media/mci/formats/mpeg_audio_frames.h"
 #include "media/mci/formats/mpeg_length.h"
-
-#include <QByteArrayList>
 
 #include <algorithm>
 #include <atomic>
@@ -25,8 +24,7 @@ bool isMpegAudioName(const QByteArray &path)
     const qsizetype dot = path.lastIndexOf('.');
     if (dot < 0 || path.indexOf('/', dot) >= 0)
         return false;
-    static const QByteArrayList kSuffixes{"mp3", "mp2", "mp1", "mpa", "m1a", "m2a"};
-    return kSuffixes.contains(path.mid(dot + 1).toLower());
+    return isMpegAudioExtension(path.mid(dot + 1).toLower());
 }
 
 // Counts the frames through a descriptor of its own, on the device's measuring thread.

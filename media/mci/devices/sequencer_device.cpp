@@ -101,7 +101,7 @@ public:
 
     // Silences the synthesiser, then replays every event before the target except notes, so
     // programs, controllers, pitch bends and SysEx settings are as they would be there.
-    void seekFrame(int64_t frame) override
+    bool seekFrame(int64_t frame) override
     {
         fluid_.system_reset(synth_);
         next_ = 0;
@@ -112,6 +112,7 @@ public:
                 send(e);
         }
         frame_ = frame;
+        return true;
     }
 
     int64_t read(float *out, int64_t frames) override

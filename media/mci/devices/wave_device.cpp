@@ -1,11 +1,9 @@
 #include "media/mci/devices/wave_device.h"
 
 #include "media/mci/devices/general_device.h"
+#include "media/mci/devices/sndfile_library.h"
 #include "media/mci/engine/pipeline_device.h"
 #include "media/mci/error_table.h"
-
-#include <sndfile.h>
-
 
 namespace discavo::mci {
 
@@ -13,16 +11,17 @@ namespace {
 
 class SndfileSource final : public PcmSource {
 public:
-    SndfileSource(SNDFILE *file, const SF_INFO &info) : file_(file), info_(info) {}
-    ~SndfileSource() override { sf_close(file_); }
+    SndfileSource(const SndfileLibrary &sf, SNDFILE *file, const SF_INFO &info) : sf_(sf), file_(file), info_(info) {}
+    ~SndfileSource() override { sf_.close(file_); }
 
     int sampleRate() const override { return info_.samplerate; }
     int channels() const override { return info_.channels; }
     int64_t lengthFrames() const override { return info_.frames; }
-    void seekFrame(int64_t frame) override { sf_seek(file_, frame, SEEK_SET); }
-    int64_t read(float *out, int64_t frames) override { return sf_readf_float(file_, out, frames); }
+    bool seekFrame(int64_t frame) override { return sf_.seek(file_, frame, SEEK_SET) >= 0; }
+    int64_t read(float *out, int64_t frames) override { return sf_.readf_float(file_, out, frames); }
 
 private:
+    const SndfileLibrary &sf_;
     SNDFILE *file_;
     SF_INFO info_;
 };
@@ -42,19 +41,20 @@ std::unique_ptr<Device> openWaveDevice(const MediaFile &wave,
 {
     if (!isWaveContainer(wave))
         throw MciError{kErrInvalidFile, {}};
+    const SndfileLibrary &sf = SndfileLibrary::get();
     SF_INFO info{};
     // libsndfile reads through a descriptor of its own on the same open file, and closes it.
-    SNDFILE *file = sf_open_fd(wave.duplicate(), SFM_READ, &info, SF_TRUE);
+    SNDFILE *file = sf.open_fd(wave.duplicate(), SFM_READ, &info, SF_TRUE);
     const int major = info.format & SF_FORMAT_TYPEMASK;
     if (file && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64) &&
         info.frames > 0 && info.channels > 0 && info.samplerate > 0) {
-        sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+        sf.command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
         PipelineSource source;
-        source.pcm = std::make_unique<SndfileSource>(file, info);
+        source.pcm = std::make_unique<SndfileSource>(sf, file, info);
         return std::make_unique<GstPipelineDevice>("waveaudio", std::move(source), environment);
     }
     if (file) {
-        sf_close(file);
+        sf.close(file);
         if (info.frames <= 0 && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX))
             throw MciError{kErrDamagedFile, {}};
     }

@@ -7,7 +7,8 @@ namespace discavo::mci {
 
 namespace {
 
-// Keeps the earliest errors: the first one is the cause, the rest its echoes.
+// Keeps the earliest errors not yet given out: the first one is the cause, the rest its
+// echoes. What was given out is held until the bus delivers it, however many there are.
 constexpr size_t kMaxCaught = 8;
 
 std::mutex &registryLock()
@@ -110,8 +111,7 @@ gst::MessagePtr ErrorTrap::takeSettledError()
         }
         if (settledIn(GST_ELEMENT(source), pipeline_)) {
             gst::MessagePtr found(gst_message_ref(it->get()));
-            if (givenOut_.size() < kMaxCaught)
-                givenOut_.push_back(std::move(*it));
+            givenOut_.push_back(std::move(*it));
             caught_.erase(it);
             return found;
         }

@@ -9,11 +9,18 @@
 //    straight to the output stage.
 // This class is the GUI thread's side; pipeline_streams.h is the streaming threads' side.
 //
-// The device is one state machine (docs/ARCHITECTURE.md has its table): every command and
-// every bus message is an event that handle() turns into a transition. Bus messages arrive
-// through a watch on the main context, which the GUI thread's event loop runs; a command
-// that must wait for the pipeline (open's preroll, a seek's preroll) pops them itself and
-// hands them to the same function. Reads change nothing.
+// The device is one state machine (pipeline_states.h holds its table, docs/ARCHITECTURE.md
+// shows it): every command and every bus message is an event that handle() turns into a
+// transition. Bus messages arrive through a watch on the main context, which the GUI
+// thread's event loop runs; a command that must wait for the pipeline (open's preroll, a
+// seek's preroll) pops them itself, keeps them, and hands them to handle() once it is done.
+// The exact length measured after open (Measured) comes through the event loop, so only
+// between commands; one that comes while a transition runs waits with the kept messages.
+// Reads change nothing.
+//
+// The members live in files by concern: pipeline_device.cpp (the public calls and the
+// transitions' effects), pipeline_bus.cpp (bus messages and the waits), pipeline_open.cpp
+// (building and opening) and pipeline_frames.cpp (frames and the video window).
 
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
@@ -21,12 +28,14 @@
 #include "media/mci/engine/gst_support.h"
 #include "media/mci/engine/length_measure.h"
 #include "media/mci/engine/pipeline_source.h"
+#include "media/mci/engine/pipeline_states.h"
 
 #include <gst/gst.h>
 
 #include <chrono>
 #include <memory>
-#include <variant>
+#include <optional>
+#include <vector>
 
 namespace discavo::mci {
 
@@ -42,7 +51,7 @@ public:
                       std::shared_ptr<const DeviceEnvironment> environment);
     ~GstPipelineDevice() override;
 
-    std::string deviceType() const override { return type_; }
+    std::string deviceType() const override;
     Mode mode() const override;
     Ms length() const override;
     Ms position() const override;
@@ -64,75 +73,59 @@ public:
     QRect displayRect() const override;
     QWidget *displayWindow() const override;
 
-    // The device's states. Stopped, Paused and Faulted hold the pipeline paused; Playing
-    // runs it. Faulted is stopped by an error of the pipeline, kept until a command that
-    // starts the device again (play, resume, step).
-    enum class State { Opening, Stopped, Playing, Paused, Faulted };
-
-    // Commands, made on the GUI thread. Places in nanoseconds of the medium.
-    struct Seek { int64_t at; };
-    struct Play { int64_t from; int64_t to; }; // to = -1: the end of the medium
-    struct Stop {};
-    struct Pause {};
-    struct Resume {};
-    struct Step { int64_t at; };
-    // Messages of the pipeline, in the order the bus delivers them.
-    struct Settled {};   // ASYNC_DONE: a state change or seek has prerolled
-    struct Ended {};     // EOS
-    struct Failed { MciError error; };
-    struct Lacking { std::string plugin; }; // decodebin names a plugin it lacks
-    // The exact length, measured after open. It comes through the event loop, between
-    // commands, never inside one: a handler reads one length from its start to its end.
-    struct Measured { int64_t lengthNs; };
-    using Event = std::variant<Seek, Play, Stop, Pause, Resume, Step, Settled, Ended, Failed, Lacking, Measured>;
-
 private:
-    // Everything that changes as the device runs, in one place.
-    struct Status {
-        State state = State::Opening;
-        int64_t lengthNs = 0;
-        int64_t hereNs = 0;         // the place while not playing
-        int64_t endNs = 0;          // where the current play request ends
-        int64_t prerolledAtNs = -1; // prerolled exactly here with no end armed, else -1
-        // A command waits for the pipeline: Settled ends the wait, Failed fails it.
-        bool waiting = false;
+    using Event = states::Event;
+    using MessageId = states::MessageId;
+
+    // What one command's wait learned from the bus.
+    struct Wait {
+        MessageId since;  // messages made before the command are not its doing
         bool settled = false;
-        std::optional<MciError> failure; // the waiting command's error, the first one
-        std::optional<MciError> fault;   // State::Faulted's error
-        std::string lackingPlugin;
+        std::optional<MciError> failure{}; // the first new one
+        std::string lackingPlugin{};     // named during the wait
     };
 
-    // The one transition function.
+    // The one place the status changes: next() gives the transition, its effects run, and
+    // only then is it taken; messages popped meanwhile are handled after it.
     void handle(const Event &event);
-    void onCommand(const Event &event);
-    void onMessage(const Event &event);
-    void onFailed(MciError error);
+    void runEffect(const states::Effect &effect);
+    void seekPaused(const states::SeekPaused &seek);
+    void pausePipeline();
+    void setStateOrThrow(GstState state);
+    void restorePipeline(const states::Status &kept);
+    // Starts a command: what happened before it is handled first, as the device's own.
+    void beginCommand(const char *function);
 
+    // The bus (pipeline_bus.cpp).
+    static gboolean onBusMessage(GstBus *, GstMessage *message, gpointer self);
+    std::optional<Event> eventFor(GstMessage *message) const;
+    // Pops one message off the bus, or an error a bin dropped once nothing else is there;
+    // false when there was nothing.
+    bool popNext(std::chrono::nanoseconds wait, std::optional<Event> &event);
+    void handleMessage(Event event);
+    void takeQueued();
+    void keep(Wait &wait, Event event);
+    void keepQueued(Wait &wait);
+    void handleKept();
+    // Pops the bus until the wait ends; throws its failure, or kErrDeviceNotReady at the deadline.
+    void waitUntilSettled(Wait &wait, std::chrono::steady_clock::time_point deadline,
+                          std::chrono::milliseconds poll);
+
+    // Opening (pipeline_open.cpp).
     void build(PipelineSource &source);
     void buildPcm(std::unique_ptr<PcmSource> pcm);
     void buildDecoded(PipelineSource &source);
     void open(const PipelineSource &source);
     void measureLength(LengthMeasure::Measure measure);
-    void waitForPreroll();
-    gint64 waitForDuration();
-    // Pops the bus until the command's wait ends; throws its failure.
-    void waitUntilSettled(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds poll);
-    // Hands everything already on the bus (and errors a bin dropped) to handle(): what
-    // happened before a command is not the command's doing.
-    void takeQueued();
-    bool takeNext(std::chrono::nanoseconds wait);
-    static gboolean onBusMessage(GstBus *, GstMessage *message, gpointer self);
-    std::optional<Event> eventFor(GstMessage *message) const;
-    void beginWait();
-    void endWait();
-    void seekPaused(int64_t startNs, int64_t stopNs);
-    void setStateOrThrow(GstState state);
-    void settleState();
+    void takeMeasured(int64_t lengthNs);
+    void waitForPreroll(Wait &wait);
+    int64_t waitForDuration(Wait &wait);
+    void release();
+
     int64_t heardNs() const;
     FrameRate frameRate() const;
     void checkThread(const char *function) const;
     void notify();
-    void release();
 
     std::string type_;
     std::shared_ptr<const DeviceEnvironment> environment_;
@@ -144,7 +137,10 @@ private:
     std::unique_ptr<VideoWindow> window_;
     std::unique_ptr<LengthMeasure> measure_; // delivers through window_, so goes first
     std::function<void()> listener_;
-    Status s_;
+    states::Status s_;
+    MessageId commandSince_ = 0; // drawn as the running command began
+    std::vector<Event> kept_;    // popped while a command waited: handled after it
+    bool transiting_ = false;    // a transition runs: nothing else is handled until it is taken
 };
 
 } // namespace discavo::mci

@@ -25,7 +25,8 @@ public:
     virtual int64_t lengthFrames() const = 0;
     // Exact length in milliseconds (default: from the frame count, truncated).
     virtual std::chrono::milliseconds length() const;
-    virtual void seekFrame(int64_t frame) = 0;
+    // False when the source cannot get there; it then stays where it was.
+    virtual bool seekFrame(int64_t frame) = 0;
     // Renders up to `frames` frames into `out`; returns how many it wrote (0 at the end).
     virtual int64_t read(float *out, int64_t frames) = 0;
 };

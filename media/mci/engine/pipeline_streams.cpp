@@ -9,6 +9,7 @@
 #include <QMetaObject>
 
 #include <gst/audio/audio.h>
+#include <gst/base/gstbasetransform.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
@@ -69,6 +70,35 @@ QImage imageFromSample(const gst::SamplePtr &sample, QSize *shape)
                   releaseMappedFrame, mapped.release());
 }
 
+// Asked for "auto", videoflip copies every frame even while it turns nothing. It passes them
+// through untouched until a stream's orientation tag asks for a turn; the probe sees the tag
+// before the element does, so the turn itself is never passed over.
+GstPadProbeReturn turnOnOrientationTag(GstPad *, GstPadProbeInfo *info, gpointer element)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG)
+        return GST_PAD_PROBE_OK;
+    GstTagList *tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    gchar *orientation = nullptr;
+    if (tags && gst_tag_list_get_string(tags, GST_TAG_IMAGE_ORIENTATION, &orientation)) {
+        if (g_strcmp0(orientation, "rotate-0") != 0)
+            gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(element), FALSE);
+        g_free(orientation);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+gst::ElementPtr makeUprightStage()
+{
+    gst::ElementPtr upright = gst::makeElement("videoflip");
+    gst_util_set_object_arg(G_OBJECT(upright.get()), "video-direction", "auto");
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(upright.get()), TRUE);
+    const gst::PadPtr sink(gst_element_get_static_pad(upright.get(), "sink"));
+    gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &turnOnOrientationTag, upright.get(), nullptr);
+    return upright;
+}
+
 gst::ElementPtr makeQueue(guint64 maxTime)
 {
     gst::ElementPtr queue = gst::makeElement("queue");
@@ -80,8 +110,44 @@ gst::ElementPtr makeQueue(guint64 maxTime)
 
 PipelineStreams::Outcome PipelineStreams::outcome()
 {
-    std::lock_guard lock(mutex);
-    return {audioLinked, videoLinked, audioSilent, frameRate, naturalSize, linkError};
+    Outcome got{links.audio, links.video, links.audioSilent, {}, {}};
+    {
+        std::lock_guard lock(links.lock);
+        got.linkError = links.error;
+    }
+    std::lock_guard lock(frames.lock);
+    got.naturalSize = frames.naturalSize;
+    return got;
+}
+
+gst::ElementPtr PipelineStreams::audioOutput()
+{
+    std::lock_guard lock(links.lock);
+    return gst::ElementPtr(links.audioOutput ? GST_ELEMENT(gst_object_ref(links.audioOutput.get())) : nullptr);
+}
+
+FrameRate PipelineStreams::frameRate()
+{
+    std::lock_guard lock(links.lock);
+    return links.frameRate;
+}
+
+void PipelineStreams::detach()
+{
+    {
+        std::lock_guard lock(links.lock);
+        links.pipeline = nullptr;
+        links.audioOutput.reset();
+    }
+    std::lock_guard lock(frames.lock);
+    frames.window = nullptr;
+}
+
+void PipelineStreams::linkOutput(GstElement *output)
+{
+    std::lock_guard lock(links.lock);
+    links.audioOutput.reset(GST_ELEMENT(gst_object_ref(output)));
+    links.audio = true;
 }
 
 void PipelineStreams::linkPadsOf(GstElement *decodebin)
@@ -100,25 +166,28 @@ void PipelineStreams::linkPad(GstPad *pad)
     if (!caps)
         caps.reset(gst_pad_query_caps(pad, nullptr));
     const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
-    std::lock_guard lock(mutex);
-    if (!pipeline)
+    const bool video = g_str_has_prefix(name, "video/x-raw");
+    // Parsed before the lock: the GUI thread's place reads the links.
+    SubtitleCues cues = video && !links.video && subtitles ? subtitles() : SubtitleCues();
+    std::lock_guard lock(links.lock);
+    if (!links.pipeline)
         return;
     try {
-        if (g_str_has_prefix(name, "audio/x-raw") && !audioLinked)
+        if (g_str_has_prefix(name, "audio/x-raw") && !links.audio)
             linkAudio(pad);
-        else if (g_str_has_prefix(name, "video/x-raw") && !videoLinked)
-            linkVideo(pad, caps.get());
+        else if (video && !links.video)
+            linkVideo(pad, caps.get(), std::move(cues));
         else
             linkNothing(pad);
     } catch (const MciError &error) {
-        linkError = error;
+        links.error = error;
     }
 }
 
 bool PipelineStreams::addChain(GstPad *pad, const std::vector<gst::ElementPtr> &chain)
 {
     for (const gst::ElementPtr &element : chain)
-        gst_bin_add(GST_BIN(pipeline), element.get()); // the bin takes its own reference
+        gst_bin_add(GST_BIN(links.pipeline), element.get()); // the bin takes its own reference
     bool linked = true;
     for (size_t i = 1; i < chain.size(); ++i)
         linked = gst_element_link(chain[i - 1].get(), chain[i].get()) && linked;
@@ -136,22 +205,25 @@ void PipelineStreams::linkAudio(GstPad *pad)
     // frame) know it right after open.
     gst::ElementPtr queue = makeQueue(guint64(kAudioQueueSeconds * GST_SECOND));
     AudioOutputStage output = makeAudioOutputStage(environment);
-    audioOutput.reset(GST_ELEMENT(gst_object_ref(output.bin.get())));
-    audioSilent = output.silent;
+    links.audioOutput.reset(GST_ELEMENT(gst_object_ref(output.bin.get())));
+    links.audioSilent = output.silent;
     std::vector<gst::ElementPtr> chain;
     chain.push_back(std::move(queue));
     chain.push_back(std::move(output.bin));
     if (!addChain(pad, chain))
         throw MciError{kErrInvalidFile, {}};
-    audioLinked = true;
+    links.audio = true;
 }
 
-void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
+void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
 {
     GstVideoInfo info;
+    QSize naturalSize;
     if (gst_video_info_from_caps(&info, caps)) {
-        frameRate = FrameRate{GST_VIDEO_INFO_FPS_N(&info), std::max(1, GST_VIDEO_INFO_FPS_D(&info))};
+        links.frameRate = FrameRate{GST_VIDEO_INFO_FPS_N(&info), std::max(1, GST_VIDEO_INFO_FPS_D(&info))};
         naturalSize = shapeOf(info);
+        std::lock_guard lock(frames.lock);
+        frames.naturalSize = naturalSize;
     }
     // Frames stay at their natural size, converted to the raster engine's own format; the
     // window scales them while painting, so no screen-sized frame is ever made or kept.
@@ -162,10 +234,7 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
     chain.push_back(gst::makeElement("videoconvert"));
     // Turns the picture upright where the file says it was filmed turned (a phone's
     // rotation tag); without such a tag it passes frames through untouched.
-    gst::ElementPtr upright = gst::makeElement("videoflip");
-    gst_util_set_object_arg(G_OBJECT(upright.get()), "video-direction", "auto");
-    chain.push_back(std::move(upright));
-    SubtitleCues cues = subtitles ? subtitles() : SubtitleCues();
+    chain.push_back(makeUprightStage());
     if (!cues.empty()) {
         if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, std::move(cues)))
             chain.push_back(std::move(made));
@@ -182,7 +251,7 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
     chain.push_back(std::move(sink));
     if (!addChain(pad, chain))
         throw MciError{kErrInvalidFile, {}};
-    videoLinked = true;
+    links.video = true;
 }
 
 void PipelineStreams::linkNothing(GstPad *pad)
@@ -194,13 +263,17 @@ void PipelineStreams::linkNothing(GstPad *pad)
     addChain(pad, chain);
 }
 
-void PipelineStreams::feed(GstElement *appsrc)
+void PipelineStreams::feed(GstElement *appsrc, std::unique_ptr<PcmSource> source)
 {
+    pcm.source = std::move(source);
+    pcm.sampleRate = std::max(1, pcm.source->sampleRate());
+    pcm.length = pcm.source->length();
+    const PcmSource *producer = pcm.source.get();
     GstAudioInfo info;
     gst_audio_info_init(&info);
     const GstAudioChannelPosition *positions = nullptr;
     std::vector<GstAudioChannelPosition> fallback;
-    const int channels = pcm->channels();
+    const int channels = producer->channels();
     if (channels > 2) {
         fallback.resize(size_t(channels));
         const guint64 mask = gst_audio_channel_get_fallback_mask(channels);
@@ -208,12 +281,12 @@ void PipelineStreams::feed(GstElement *appsrc)
             std::fill(fallback.begin(), fallback.end(), GST_AUDIO_CHANNEL_POSITION_NONE);
         positions = fallback.data();
     }
-    gst_audio_info_set_format(&info, GST_AUDIO_FORMAT_F32, pcm->sampleRate(), channels, positions);
+    gst_audio_info_set_format(&info, GST_AUDIO_FORMAT_F32, producer->sampleRate(), channels, positions);
     const gst::CapsPtr caps(gst_audio_info_to_caps(&info));
     g_object_set(appsrc, "caps", caps.get(), "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_SEEKABLE,
                  "is-live", FALSE, "max-bytes", guint64(kPcmBlockFrames * channels * sizeof(float) * 4), nullptr);
     gst_app_src_set_duration(GST_APP_SRC(appsrc),
-                             GstClockTime(std::chrono::nanoseconds(pcm->length()).count()));
+                             GstClockTime(std::chrono::nanoseconds(pcm.length).count()));
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = &PipelineStreams::onNeedData;
     callbacks.seek_data = &PipelineStreams::onSeekData;
@@ -222,15 +295,16 @@ void PipelineStreams::feed(GstElement *appsrc)
 
 void PipelineStreams::onNeedData(GstAppSrc *src, guint, gpointer data)
 {
-    auto *self = static_cast<PipelineStreams *>(data);
-    std::lock_guard lock(self->mutex);
-    const int channels = self->pcm->channels();
-    const int rate = self->pcm->sampleRate();
-    int64_t end = self->pcm->lengthFrames();
-    const int64_t stop = self->pcmStopFrame.load();
+    Pcm &pcm = static_cast<PipelineStreams *>(data)->pcm;
+    std::lock_guard lock(pcm.lock);
+    PcmSource &source = *pcm.source;
+    const int channels = source.channels();
+    const int rate = source.sampleRate();
+    int64_t end = source.lengthFrames();
+    const int64_t stop = pcm.stopFrame.load();
     if (stop >= 0)
         end = std::min(end, stop);
-    const int64_t wanted = std::min<int64_t>(kPcmBlockFrames, end - self->pcmFrame);
+    const int64_t wanted = std::min<int64_t>(kPcmBlockFrames, end - pcm.frame);
     if (wanted <= 0) {
         gst_app_src_end_of_stream(src);
         return;
@@ -238,7 +312,7 @@ void PipelineStreams::onNeedData(GstAppSrc *src, guint, gpointer data)
     gst::BufferPtr buffer(gst_buffer_new_allocate(nullptr, gsize(wanted * channels * sizeof(float)), nullptr));
     GstMapInfo map;
     gst_buffer_map(buffer.get(), &map, GST_MAP_WRITE);
-    const int64_t got = self->pcm->read(reinterpret_cast<float *>(map.data), wanted);
+    const int64_t got = source.read(reinterpret_cast<float *>(map.data), wanted);
     gst_buffer_unmap(buffer.get(), &map);
     if (got <= 0) {
         gst_app_src_end_of_stream(src);
@@ -246,22 +320,24 @@ void PipelineStreams::onNeedData(GstAppSrc *src, guint, gpointer data)
     }
     if (got < wanted)
         gst_buffer_set_size(buffer.get(), gsize(got * channels * sizeof(float)));
-    GST_BUFFER_PTS(buffer.get()) = gst_util_uint64_scale_int(uint64_t(self->pcmFrame), GST_SECOND, rate);
+    GST_BUFFER_PTS(buffer.get()) = gst_util_uint64_scale_int(uint64_t(pcm.frame), GST_SECOND, rate);
     GST_BUFFER_DURATION(buffer.get()) =
-        gst_util_uint64_scale_int(uint64_t(self->pcmFrame + got), GST_SECOND, rate) - GST_BUFFER_PTS(buffer.get());
-    self->pcmFrame += got;
+        gst_util_uint64_scale_int(uint64_t(pcm.frame + got), GST_SECOND, rate) - GST_BUFFER_PTS(buffer.get());
+    pcm.frame += got;
     gst_app_src_push_buffer(src, buffer.release()); // takes the buffer
 }
 
 gboolean PipelineStreams::onSeekData(GstAppSrc *, guint64 offset, gpointer data)
 {
-    auto *self = static_cast<PipelineStreams *>(data);
-    std::lock_guard lock(self->mutex);
+    Pcm &pcm = static_cast<PipelineStreams *>(data)->pcm;
+    std::lock_guard lock(pcm.lock);
     const int64_t frame = std::clamp<int64_t>(
-        int64_t(gst_util_uint64_scale_round(offset, uint64_t(self->pcm->sampleRate()), GST_SECOND)), 0,
-        self->pcm->lengthFrames());
-    self->pcm->seekFrame(frame);
-    self->pcmFrame = frame;
+        int64_t(gst_util_uint64_scale_round(offset, uint64_t(pcm.source->sampleRate()), GST_SECOND)), 0,
+        pcm.source->lengthFrames());
+    // A source that cannot get there fails the seek; the flow goes on from where it was.
+    if (!pcm.source->seekFrame(frame))
+        return FALSE;
+    pcm.frame = frame;
     return TRUE;
 }
 
@@ -286,29 +362,29 @@ void PipelineStreams::handOver(gst::SamplePtr sample)
     sample.reset();
     if (image.isNull())
         return;
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(frames.lock);
     // What reaches the sink is what is shown: turned upright and with its pixel aspect ratio.
-    naturalSize = shape;
-    if (!window)
+    frames.naturalSize = shape;
+    if (!frames.window)
         return;
     // At most one hand-over is queued to the GUI thread; it shows the newest frame, so a
     // busy GUI thread skips frames instead of piling them up.
-    latestFrame = std::move(image);
-    latestShape = shape;
-    if (framePosted)
+    frames.latest = std::move(image);
+    frames.latestShape = shape;
+    if (frames.posted)
         return;
-    framePosted = true;
+    frames.posted = true;
     QMetaObject::invokeMethod(
-        window,
-        [this, w = window] {
+        frames.window,
+        [this, w = frames.window] {
             QImage frame;
             QSize shape;
             {
-                std::lock_guard lock(mutex);
-                frame = std::move(latestFrame);
-                latestFrame = QImage();
-                shape = latestShape;
-                framePosted = false;
+                std::lock_guard lock(frames.lock);
+                frame = std::move(frames.latest);
+                frames.latest = QImage();
+                shape = frames.latestShape;
+                frames.posted = false;
             }
             if (!frame.isNull())
                 w->showFrame(frame, shape);

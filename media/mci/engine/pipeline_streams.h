@@ -2,8 +2,8 @@
 
 // The streaming-thread side of a pipeline device: links decodebin's pads as they appear,
 // feeds PCM into appsrc, and hands decoded frames over to the video window on the GUI
-// thread. Its callbacks run on GStreamer's streaming threads and take `mutex`; the GUI
-// thread reads the results under the same lock, and never waits while holding it.
+// thread. Its callbacks run on GStreamer's streaming threads; the GUI thread reads their
+// results under the same locks, and never waits while holding one.
 
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
@@ -18,6 +18,8 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,50 +29,73 @@ namespace discavo::mci {
 
 class VideoWindow;
 
+// Each concern has its own lock, so no thread waits on another's work: the GUI thread's
+// position never waits while the appsrc thread renders MIDI.
 struct PipelineStreams {
-    std::mutex mutex;
-    GstElement *pipeline = nullptr; // owned by the device; null once it is gone
+    // Set on the GUI thread before the pipeline starts, read only after that.
     DeviceEnvironment environment;
+    // Loads the cues drawn into the frames: a parse of up to seconds, so it runs on the
+    // streaming thread with no lock held.
+    std::function<SubtitleCues()> subtitles;
 
-    // PCM source side.
-    std::unique_ptr<PcmSource> pcm;
-    int64_t pcmFrame = 0;
-    std::atomic<int64_t> pcmStopFrame{-1};
+    // The PCM feed. The appsrc's streaming thread renders and seeks the source under `lock`;
+    // the GUI thread never calls the source once the pipeline runs, and reads the copies.
+    struct Pcm {
+        std::mutex lock;
+        std::unique_ptr<PcmSource> source;
+        int64_t frame = 0;
+        std::atomic<int64_t> stopFrame{-1};
+        int sampleRate = 1;               // copied before the pipeline starts
+        std::chrono::milliseconds length{}; // copied before the pipeline starts
+    } pcm;
 
-    // Decoded side.
-    std::atomic<bool> audioLinked{false};
-    std::atomic<bool> audioSilent{false}; // linked to an output that nothing answered
-    std::atomic<bool> videoLinked{false};
-    FrameRate frameRate;
-    QSize naturalSize;
-    VideoWindow *window = nullptr; // outlives every streaming thread
-    QImage latestFrame;            // the newest decoded frame not yet taken by the window
-    QSize latestShape;             // its size on screen: frame size times pixel aspect ratio
-    std::function<SubtitleCues()> subtitles; // loads the cues drawn into the frames
-    bool framePosted = false;      // a hand-over to the window is queued
-    std::optional<MciError> linkError;
-    gst::ElementPtr audioOutput; // the output stage once linked: its place is the one heard
+    // What decodebin's pads were linked to.
+    struct Links {
+        std::mutex lock;
+        GstElement *pipeline = nullptr; // owned by the device; null once it is gone
+        gst::ElementPtr audioOutput;    // the output stage once linked: its place is the one heard
+        FrameRate frameRate;
+        std::optional<MciError> error;
+        std::atomic<bool> audio{false};
+        std::atomic<bool> audioSilent{false}; // linked to an output that nothing answered
+        std::atomic<bool> video{false};
+    } links;
 
-    // What the GUI thread needs after preroll, read under the lock.
+    // The hand-over of decoded frames to the video window on the GUI thread.
+    struct Frames {
+        std::mutex lock;
+        VideoWindow *window = nullptr; // outlives every streaming thread
+        QImage latest;                 // the newest decoded frame not yet taken by the window
+        QSize latestShape;             // its size on screen: frame size times pixel aspect ratio
+        QSize naturalSize;             // of the last frame that reached the sink
+        bool posted = false;           // a hand-over to the window is queued
+    } frames;
+
+    // What the GUI thread needs after preroll.
     struct Outcome {
         bool audio = false;
         bool video = false;
         bool audioSilent = false;
-        FrameRate frameRate;
         QSize naturalSize;
         std::optional<MciError> linkError;
     };
     Outcome outcome();
+    // A reference to the output stage, so the GUI thread asks it without any lock held.
+    gst::ElementPtr audioOutput();
+    FrameRate frameRate();
+    // The device goes: nothing reaches its pipeline or window any more.
+    void detach();
 
     // GUI thread, before the pipeline starts.
     void linkPadsOf(GstElement *decodebin);
-    void feed(GstElement *appsrc);
+    void feed(GstElement *appsrc, std::unique_ptr<PcmSource> source);
+    void linkOutput(GstElement *output);
 
 private:
     static void onPadAdded(GstElement *, GstPad *pad, gpointer data);
     void linkPad(GstPad *pad);
     void linkAudio(GstPad *pad);
-    void linkVideo(GstPad *pad, GstCaps *caps);
+    void linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues);
     void linkNothing(GstPad *pad);
     // Adds elements to the pipeline, links them in a row from `pad` and starts them.
     bool addChain(GstPad *pad, const std::vector<gst::ElementPtr> &chain);

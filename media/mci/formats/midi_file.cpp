@@ -92,7 +92,7 @@ int dataBytes(uint8_t status)
 
 // Reads one track; returns its events with ticks relative to the track's start and the
 // tick of its end.
-int64_t readTrack(Reader &in, int track, std::vector<RawEvent> &out, size_t &order)
+int64_t readTrack(Reader &in, int track, std::vector<RawEvent> &out, size_t &order, QByteArray &name)
 {
     int64_t tick = 0;
     uint8_t running = 0;
@@ -111,6 +111,8 @@ int64_t readTrack(Reader &in, int track, std::vector<RawEvent> &out, size_t &ord
             const uint8_t *data = in.take(length);
             if (type == 0x2F)
                 return tick;
+            if (type == 0x03 && track == 0 && name.isEmpty())
+                name = QByteArray(reinterpret_cast<const char *>(data), qsizetype(length));
             if (type == 0x51 && length == 3) {
                 RawEvent e{tick, track, order++, {}, true, uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2]};
                 out.push_back(std::move(e));
@@ -196,7 +198,7 @@ Song parse(const QByteArray &bytes)
         const size_t available = std::min<size_t>(size, n - at - 8);
         if (isTrack) {
             Reader in(p + at + 8, available);
-            trackEnds.push_back(readTrack(in, track, raw, order));
+            trackEnds.push_back(readTrack(in, track, raw, order, song.sequenceName));
             ++track;
         }
         at += 8 + size_t(size);

@@ -24,6 +24,7 @@ struct Song {
     int trackCount = 0;
     std::vector<Event> events; // sorted by time (stable: file order within a time)
     int64_t lengthUs = 0;      // time of the last event, end-of-track included
+    QByteArray sequenceName;   // the first track's first track-name meta event, as its bytes
 };
 
 // The SMF bytes inside a RIFF "RMID" file; other input is returned unchanged. Throws

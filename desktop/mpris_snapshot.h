@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/tags/track_tags.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -9,10 +11,18 @@ class PlayerState;
 
 namespace discavo::desktop {
 
-// The player as the media controls see it, read from the media layer's player state: the
-// device's mode, the chosen file and the commands the form offers. Times in microseconds, as
-// MPRIS counts them.
-struct PlayerState {
+// What the file says about itself, once read (see track_description.h).
+struct TrackDescription {
+    media::tags::TrackTags tags;
+    QString artPath; // the cover's picture file, empty when there is none
+
+    bool operator==(const TrackDescription &) const = default;
+};
+
+// A snapshot of the player as the media controls show it, read from the media layer's player
+// state: the device's mode, the chosen file and the commands the form offers, with the file's
+// description once it is known. Times in microseconds, as MPRIS counts them.
+struct MprisSnapshot {
     QString playbackStatus = QStringLiteral("Stopped"); // "Playing", "Paused" or "Stopped"
     QString file;              // the chosen file, empty before any choice
     qint64 lengthUs = -1;      // -1 while no device is open
@@ -22,15 +32,16 @@ struct PlayerState {
     bool canSeek = false;      // the 10-second jumps
     bool canGoNext = false;    // "后移10秒"
     bool canGoPrevious = false; // "前移10秒"
+    TrackDescription description; // empty until read
 
-    bool operator==(const PlayerState &) const = default;
+    bool operator==(const MprisSnapshot &) const = default;
 };
 
-PlayerState readPlayerState(const media::PlayerState &player);
+MprisSnapshot readMprisSnapshot(const media::PlayerState &player);
 
-// The Metadata map: track id, title (the file-name part), URL and, while open, the length.
-// Empty before any file was chosen.
-QVariantMap metadataMap(const PlayerState &state, const QString &trackId);
+// The Metadata map: track id, title (the tag's, else the file-name part), URL, the tags the file
+// has, the cover's URL and, while open, the length. Empty before any file was chosen.
+QVariantMap metadataMap(const MprisSnapshot &state, const QString &trackId);
 
 // The file:// URL of a name kept as bytes (see media::fileNameFromBytes): every byte outside the
 // unreserved set is percent-encoded, so a name that is not UTF-8 stays exact.
@@ -38,7 +49,7 @@ QString fileUrl(const QString &path);
 
 // The Player properties that differ between two states, by their D-Bus names (Position is
 // left out: it changes all the time and MPRIS announces jumps with Seeked instead).
-QVariantMap changedProperties(const PlayerState &before, const PlayerState &after, const QString &beforeTrack,
+QVariantMap changedProperties(const MprisSnapshot &before, const MprisSnapshot &after, const QString &beforeTrack,
                               const QString &afterTrack);
 
 } // namespace discavo::desktop

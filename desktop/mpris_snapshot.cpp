@@ -1,4 +1,4 @@
-#include "desktop/player_state.h"
+#include "desktop/mpris_snapshot.h"
 
 #include "media/file_names/byte_names.h"
 #include "media/player_state.h"
@@ -10,9 +10,9 @@ namespace discavo::desktop {
 
 using media::TMPModes;
 
-PlayerState readPlayerState(const media::PlayerState &player)
+MprisSnapshot readMprisSnapshot(const media::PlayerState &player)
 {
-    PlayerState state;
+    MprisSnapshot state;
     const TMPModes mode = player.mode();
     if (mode == TMPModes::mpPlaying)
         state.playbackStatus = QStringLiteral("Playing");
@@ -37,31 +37,43 @@ QString fileUrl(const QString &path)
     return QStringLiteral("file://") + QString::fromLatin1(media::fileNameToBytes(path).toPercentEncoding("/"));
 }
 
-QVariantMap metadataMap(const PlayerState &state, const QString &trackId)
+QVariantMap metadataMap(const MprisSnapshot &state, const QString &trackId)
 {
     if (state.file.isEmpty())
         return {};
+    const media::tags::TrackTags &tags = state.description.tags;
     QVariantMap map;
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId)));
-    map.insert(QStringLiteral("xesam:title"), QFileInfo(state.file).fileName());
+    map.insert(QStringLiteral("xesam:title"), tags.title.isEmpty() ? QFileInfo(state.file).fileName() : tags.title);
     map.insert(QStringLiteral("xesam:url"), fileUrl(state.file));
     if (state.lengthUs >= 0)
         map.insert(QStringLiteral("mpris:length"), state.lengthUs);
+    if (!tags.artists.isEmpty())
+        map.insert(QStringLiteral("xesam:artist"), tags.artists);
+    if (!tags.album.isEmpty())
+        map.insert(QStringLiteral("xesam:album"), tags.album);
+    if (!tags.albumArtist.isEmpty())
+        map.insert(QStringLiteral("xesam:albumArtist"), QStringList{tags.albumArtist});
+    if (tags.trackNumber > 0)
+        map.insert(QStringLiteral("xesam:trackNumber"), tags.trackNumber);
+    if (!state.description.artPath.isEmpty())
+        map.insert(QStringLiteral("mpris:artUrl"), fileUrl(state.description.artPath));
     return map;
 }
 
-QVariantMap changedProperties(const PlayerState &before, const PlayerState &after, const QString &beforeTrack,
+QVariantMap changedProperties(const MprisSnapshot &before, const MprisSnapshot &after, const QString &beforeTrack,
                               const QString &afterTrack)
 {
     QVariantMap changed;
     if (before.playbackStatus != after.playbackStatus)
         changed.insert(QStringLiteral("PlaybackStatus"), after.playbackStatus);
-    if (before.file != after.file || before.lengthUs != after.lengthUs || beforeTrack != afterTrack)
+    if (before.file != after.file || before.lengthUs != after.lengthUs || before.description != after.description
+        || beforeTrack != afterTrack)
         changed.insert(QStringLiteral("Metadata"), metadataMap(after, afterTrack));
-    const std::pair<const char *, bool PlayerState::*> flags[] = {
-        {"CanPlay", &PlayerState::canPlay},         {"CanPause", &PlayerState::canPause},
-        {"CanSeek", &PlayerState::canSeek},         {"CanGoNext", &PlayerState::canGoNext},
-        {"CanGoPrevious", &PlayerState::canGoPrevious}};
+    const std::pair<const char *, bool MprisSnapshot::*> flags[] = {
+        {"CanPlay", &MprisSnapshot::canPlay},         {"CanPause", &MprisSnapshot::canPause},
+        {"CanSeek", &MprisSnapshot::canSeek},         {"CanGoNext", &MprisSnapshot::canGoNext},
+        {"CanGoPrevious", &MprisSnapshot::canGoPrevious}};
     for (const auto &[name, flag] : flags) {
         if (before.*flag != after.*flag)
             changed.insert(QString::fromLatin1(name), after.*flag);

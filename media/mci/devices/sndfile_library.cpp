@@ -1,0 +1,47 @@
+#include "media/mci/devices/sndfile_library.h"
+
+#include "media/mci/device.h"
+#include "media/mci/error_table.h"
+#include "media/mci/library_entries.h"
+
+#include <optional>
+#include <string>
+
+namespace discavo::mci {
+
+namespace {
+
+std::optional<SndfileLibrary> resolveAll(std::string &failure)
+{
+    // Never unloaded: open files of it may live until the program ends.
+    static QLibrary library(QStringLiteral("sndfile"), 1);
+    if (!library.load()) {
+        failure = library.errorString().toStdString();
+        return std::nullopt;
+    }
+    SndfileLibrary f{};
+    LibraryEntries resolve(library);
+    resolve(f.open_fd, "sf_open_fd");
+    resolve(f.close, "sf_close");
+    resolve(f.command, "sf_command");
+    resolve(f.seek, "sf_seek");
+    resolve(f.readf_float, "sf_readf_float");
+    if (!resolve.missing().empty()) {
+        failure = "sndfile: " + resolve.missing();
+        return std::nullopt;
+    }
+    return f;
+}
+
+} // namespace
+
+const SndfileLibrary &SndfileLibrary::get()
+{
+    static std::string failure;
+    static const std::optional<SndfileLibrary> loaded = resolveAll(failure);
+    if (!loaded)
+        throw MciError{kErrCannotLoadDriver, failure};
+    return *loaded;
+}
+
+} // namespace discavo::mci

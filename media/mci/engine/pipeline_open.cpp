@@ -1,0 +1,192 @@
+// The pipeline device's opening: the pipeline is built, prerolled and measured; then it is
+// Stopped at the start and its bus is watched.
+
+#include "media/mci/engine/pipeline_device.h"
+
+#include "media/mci/engine/error_trap.h"
+#include "media/mci/engine/output_stage.h"
+#include "media/mci/engine/pipeline_streams.h"
+#include "media/mci/engine/video_window.h"
+#include "media/mci/error_table.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace discavo::mci {
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr milliseconds kDurationWait{1000};
+
+// Qt runs the main GLib context only with its GLib event dispatcher (the default on Linux,
+// unless QT_NO_GLIB is set). Without it, one timer of the process runs the context instead,
+// so bus watches fire all the same.
+void ensureMainContextRuns()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return; // no event loop at all: commands still pop what they wait for
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(app->thread());
+    if (!dispatcher || dispatcher->inherits("QEventDispatcherGlib"))
+        return;
+    static QTimer *pump = [app] {
+        auto *timer = new QTimer(app);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+        });
+        timer->start(20);
+        return timer;
+    }();
+    (void)pump;
+}
+
+} // namespace
+
+void GstPipelineDevice::release()
+{
+    measure_.reset(); // nothing is delivered after this
+    if (busWatch_) {
+        gst_bus_remove_watch(bus_.get());
+        busWatch_ = 0;
+    }
+    trap_.reset();
+    if (pipeline_)
+        gst_element_set_state(pipeline_.get(), GST_STATE_NULL); // joins every streaming thread
+    streams_->detach();
+    pipeline_.reset();
+    bus_.reset();
+    window_.reset();
+}
+
+void GstPipelineDevice::build(PipelineSource &source)
+{
+    pipeline_ = gst::adopt(gst_pipeline_new("mci-device"));
+    bus_.reset(gst_element_get_bus(pipeline_.get()));
+    trap_ = std::make_unique<ErrorTrap>(pipeline_.get());
+    streams_->links.pipeline = pipeline_.get();
+    if (source.pcm)
+        buildPcm(std::move(source.pcm));
+    else
+        buildDecoded(source);
+}
+
+void GstPipelineDevice::buildPcm(std::unique_ptr<PcmSource> pcm)
+{
+    gst::ElementPtr appsrc = gst::makeElement("appsrc");
+    streams_->feed(appsrc.get(), std::move(pcm));
+    AudioOutputStage output = makeAudioOutputStage(*environment_);
+    if (output.silent)
+        throw noSoundOutputError(); // wave and MIDI are sound only
+    gst_bin_add_many(GST_BIN(pipeline_.get()), appsrc.get(), output.bin.get(), nullptr);
+    if (!gst_element_link(appsrc.get(), output.bin.get()))
+        throw MciError{kErrNoAudioOutput, {}};
+    streams_->linkOutput(output.bin.get());
+}
+
+void GstPipelineDevice::buildDecoded(PipelineSource &source)
+{
+    window_ = std::make_unique<VideoWindow>([this] {
+        // Runs inside a Qt event handler: a failing stop only leaves the device as it was.
+        try {
+            if (pipeline_ && (s_.state == states::State::Playing || s_.state == states::State::Paused)) {
+                stop();
+                notify();
+            }
+        } catch (const MciError &) {
+        }
+    });
+    streams_->frames.window = window_.get();
+    streams_->subtitles = std::move(source.subtitles);
+    gst::ElementPtr element = source.makeElement();
+    gst::ElementPtr decode = gst::makeElement("decodebin");
+    gst_bin_add_many(GST_BIN(pipeline_.get()), element.get(), decode.get(), nullptr);
+    if (!gst_element_link(element.get(), decode.get()))
+        throw MciError{kErrInvalidFile, {}};
+    streams_->linkPadsOf(decode.get());
+}
+
+void GstPipelineDevice::open(const PipelineSource &source)
+{
+    Wait wait{commandSince_};
+    waitForPreroll(wait);
+    // Read under the streams' locks, then let them go: the duration wait below pumps the
+    // bus while the streaming threads go on linking and feeding.
+    const PipelineStreams::Outcome outcome = streams_->outcome();
+    if (outcome.linkError)
+        throw *outcome.linkError;
+    int64_t length = 0;
+    if (streams_->pcm.source) {
+        length = duration_cast<nanoseconds>(streams_->pcm.length).count();
+    } else {
+        if (!outcome.audio && !outcome.video)
+            throw MciError{kErrInvalidFile, {}};
+        const int64_t duration = source.lengthIsExact ? source.knownLength->count() : waitForDuration(wait);
+        if (duration < 0)
+            throw MciError{kErrEndlessStream, {}};
+        length = std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);
+    }
+    if (outcome.audio && outcome.audioSilent) {
+        if (!outcome.video)
+            throw noSoundOutputError();
+        qWarning("discavo: no sound server or sound card answers; the picture plays without sound");
+    }
+    if (outcome.video)
+        window_->setNaturalSize(outcome.naturalSize);
+    // An error that came with the last of the data read during open is open's failure.
+    keepQueued(wait);
+    if (wait.failure)
+        throw *wait.failure;
+    handle(states::Opened{length});
+    ensureMainContextRuns();
+    busWatch_ = gst_bus_add_watch(bus_.get(), &GstPipelineDevice::onBusMessage, this);
+    if (source.measureLength && window_)
+        measureLength(source.measureLength);
+}
+
+void GstPipelineDevice::measureLength(LengthMeasure::Measure measure)
+{
+    // Handed to the GUI thread as an event of the window, which the device owns: it is
+    // dropped with the window, and the measure ends before the window goes (release()).
+    measure_ = std::make_unique<LengthMeasure>(std::move(measure), [this, window = window_.get()](nanoseconds length) {
+        QMetaObject::invokeMethod(window, [this, length] { takeMeasured(length.count()); }, Qt::QueuedConnection);
+    });
+}
+
+void GstPipelineDevice::waitForPreroll(Wait &wait)
+{
+    const auto deadline = steady_clock::now() + environment_->openTimeLimit;
+    const GstStateChangeReturn ret = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+    if (ret == GST_STATE_CHANGE_NO_PREROLL) {
+        keepQueued(wait);
+        throw wait.failure.value_or(MciError{kErrEndlessStream, {}});
+    }
+    if (ret == GST_STATE_CHANGE_SUCCESS)
+        wait.settled = true;
+    waitUntilSettled(wait, deadline, 50ms);
+}
+
+int64_t GstPipelineDevice::waitForDuration(Wait &wait)
+{
+    // A length estimated from the bit rate comes a moment after preroll.
+    const auto deadline = steady_clock::now() + std::min<nanoseconds>(environment_->openTimeLimit, kDurationWait);
+    gint64 duration = -1;
+    while (!gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) || duration < 0) {
+        if (steady_clock::now() >= deadline || wait.failure)
+            break;
+        std::optional<Event> event;
+        if (popNext(10ms, event) && event)
+            keep(wait, std::move(*event));
+    }
+    if (wait.failure)
+        throw *wait.failure;
+    return duration;
+}
+
+} // namespace discavo::mci
