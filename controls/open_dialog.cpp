@@ -1,7 +1,6 @@
 #include "controls/open_dialog.h"
 
-#include "controls/unlisted_file_choices.h"
-#include "controls/unlisted_files_proxy.h"
+#include "controls/unlisted_name_offers.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -35,16 +34,6 @@ void placeDialog(QWidget &dialog)
     const QSize size = dialog.frameGeometry().size();
     dialog.move(area.left() + (area.width() - size.width()) / 2,
                 area.top() + (area.height() - size.height()) / 3);
-}
-
-// An added file named in the name field is the choice, whatever rows the dialog's own name
-// completion selected meanwhile: when the folder's listing comes in late, it can select a
-// neighbour of the file the user chose.
-QString chosenFile(const QFileDialog &dialog, const UnlistedFilesProxy *proxy)
-{
-    const auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    const QString unlisted = proxy && edit ? proxy->unlistedPath(edit->text()) : QString();
-    return unlisted.isEmpty() ? dialog.selectedFiles().constFirst() : unlisted;
 }
 
 } // namespace
@@ -82,13 +71,6 @@ bool OpenDialog::execute(QWidget *parent)
     // Qt's own dialog on every desktop: the desktop's choosers are placed by the desktop,
     // drop the entries' pattern texts, and may hang without a session bus.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    UnlistedFilesProxy *proxy = nullptr;
-    if (m_unlistedFiles) {
-        proxy = new UnlistedFilesProxy(m_unlistedFiles, &dialog); // the dialog owns it
-        dialog.setProxyModel(proxy);
-        connect(&dialog, &QFileDialog::filterSelected, proxy, &UnlistedFilesProxy::refresh);
-        followUnlistedChoices(dialog, *proxy);
-    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -103,6 +85,7 @@ bool OpenDialog::execute(QWidget *parent)
             edit->setText(m_fileName);
     }
     dialog.setSizeGripEnabled(true);
+    const UnlistedNameOffers *offers = UnlistedNameOffers::attach(dialog, m_unlistedFiles);
 
     QTimer::singleShot(0, &dialog, [this, &dialog] {
         placeDialog(dialog);
@@ -110,7 +93,8 @@ bool OpenDialog::execute(QWidget *parent)
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    m_fileName = chosenFile(dialog, proxy);
+    const QString unlisted = offers ? offers->chosenUnlisted() : QString();
+    m_fileName = unlisted.isEmpty() ? dialog.selectedFiles().constFirst() : unlisted;
     // With the details hidden, the dialog names the chosen entry by its text alone.
     const QString chosen = dialog.selectedNameFilter();
     for (qsizetype i = 0; i < entries.size(); ++i) {

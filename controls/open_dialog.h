@@ -38,8 +38,8 @@ public:
     QString fileName() const { return m_fileName; }   // full path of the last choice
     // A choice made without the dialog; the dialog opens there next time.
     void setFileName(const QString &path) { m_fileName = path; }
-    // The files Qt's listing leaves out (names that are not UTF-8), listed after the others;
-    // fileName() is then the path as shown, for the caller to find the file by.
+    // The files Qt's listing leaves out (names that are not UTF-8), offered by the name
+    // field; fileName() is then the path as shown, for the caller to find the file by.
     void setUnlistedFileLister(UnlistedFileLister lister) { m_unlistedFiles = std::move(lister); }
 
     // Shows the dialog modally; true when the user accepted a name.

@@ -1,24 +1,18 @@
 #pragma once
 
-// A file that Qt's listing of a folder leaves out (its name is not valid UTF-8), as the open
-// dialog shows it, and where the dialog gets such files from.
+// Where the open dialog gets the files that Qt's listing of a folder leaves out (their names
+// are not valid UTF-8): a lister that knows how such names are shown; this widget layer does
+// not.
 
-#include <QDateTime>
-#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace discavo::controls {
 
-struct UnlistedFile {
-    QString name; // the text shown for it
-    qint64 size = 0;
-    QDateTime modified;
-    bool operator==(const UnlistedFile &) const = default;
-};
-
-// The files of a folder (given as Qt names it) that Qt's listing leaves out.
-using UnlistedFileLister = std::function<QList<UnlistedFile>(const QString &folder)>;
+// The shown names of the files (not folders) of `folder` (given as Qt names it) that Qt's
+// listing leaves out. Called on a worker thread, never on the GUI thread.
+using UnlistedFileLister = std::function<QStringList(const QString &folder)>;
 
 } // namespace discavo::controls

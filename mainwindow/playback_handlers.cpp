@@ -44,13 +44,13 @@ QRect videoDisplayRect()
 }
 
 // The files of a folder whose names are not UTF-8 (Qt's listing leaves them out), for the
-// open dialog to list under their readable names.
-QList<controls::UnlistedFile> unlistedMediaFiles(const QString &folder)
+// open dialog to offer under their readable names. Runs on the dialog's worker thread.
+QStringList unlistedMediaFiles(const QString &folder)
 {
-    QList<controls::UnlistedFile> files;
+    QStringList names;
     for (const media::UnlistedFile &file : media::unlistedFiles(folder))
-        files.append({file.shownName, file.size, file.modified});
-    return files;
+        names.append(file.shownName);
+    return names;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "media/file_names/shown_names.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -151,60 +153,70 @@ TEST(OpenDialog, IsQtsOwnDialogCentredOneThirdDownWithTheEntriesTextsInFull)
     EXPECT_EQ(frame.top(), (screen.height() - frame.height()) / 3);
 }
 
+// The name field's completer pops up; a key goes where a user's key goes: to the shown popup,
+// else to the field.
+void press(QWidget *field, Qt::Key key)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : field, key);
+}
+
+// The names the name field's completer offers once it shows `awaited` (Qt reads folders and
+// ours lists them in threads of their own, so the offer grows as they come in).
+QStringList offered(QLineEdit *field, const QStringList &awaited)
+{
+    QStringList names;
+    const bool seen = QTest::qWaitFor([&] {
+        names.clear();
+        const QAbstractItemView *popup = field->completer() ? field->completer()->popup() : nullptr;
+        if (!popup || !popup->isVisible() || QApplication::activePopupWidget() != popup)
+            return false; // keys go to the popup once it is the active one
+        for (int row = 0; row < popup->model()->rowCount(); ++row)
+            names.append(popup->model()->index(row, 0).data().toString());
+        return std::all_of(awaited.cbegin(), awaited.cend(), [&](const QString &name) { return names.contains(name); });
+    });
+    return seen ? names : QStringList{QStringLiteral("(not offered) ") + names.join(u',')};
+}
+
+// The Open button, as the end-to-end test's second Return presses it (on Qt's offscreen
+// platform a key sent to the field does not reach the dialog's default button).
+void open(QFileDialog *fileDialog)
+{
+    fileDialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+}
+
+QLineEdit *nameField(QFileDialog *fileDialog)
+{
+    auto *field = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QApplication::setActiveWindow(fileDialog); // as a user's click on it does
+    field->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+    return field;
+}
+
 // A folder as archives from Chinese Windows leave it: names in GBK bytes beside UTF-8 ones, and
-// one that is neither. The dialog lists them through the files' own lister (the one the
-// window gives it), and every way of choosing one hands back the shown path.
+// one that is neither. Qt's dialog lists the UTF-8 ones; the name field offers all of them, so
+// typing the folder and choosing from the offer hands back the shown path of any of them.
 class UnlistedNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
         for (const QByteArray &name : {kGbkSong, QByteArray("utf8 \xe6\x9b\xb2.wav"), QByteArray("caf\xe9.wav"),
-                                       QByteArray("\xce\xc4.txt")}) {
+                                       QByteArray("\xce\xc4.txt"), QByteArray(".\xce\xc4.wav")}) {
             const int fd = ::open((root + name).constData(), O_CREAT | O_WRONLY, 0600);
             ASSERT_GE(fd, 0);
             ::close(fd);
         }
         dialog.setTitle(QStringLiteral("打开媒体文件"));
         dialog.setFilter(kMediaFilter);
-        dialog.setFileName(folder.filePath(QStringLiteral("x")));
         dialog.setUnlistedFileLister([](const QString &path) {
-            QList<UnlistedFile> files;
+            QStringList names;
             for (const media::UnlistedFile &file : media::unlistedFiles(path))
-                files.append({file.shownName, file.size, file.modified});
-            return files;
+                names.append(file.shownName);
+            return names;
         });
     }
     void TearDown() override { std::filesystem::remove_all(root.toStdString()); } // Qt cannot name them
-
-    // The names the list view shows for the folder, once the GBK one is among them.
-    // The names shown once every awaited one is there (Qt lists a folder in a thread of its own,
-    // so its rows may come after the added ones).
-    static QStringList shownNames(QFileDialog *fileDialog, const QStringList &awaited = {QStringLiteral("我的歌.wav")})
-    {
-        auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
-        QStringList names;
-        const bool allShown = QTest::qWaitFor([&] {
-            names.clear();
-            const QModelIndex root = list->rootIndex();
-            for (int row = 0; row < list->model()->rowCount(root); ++row)
-                names.append(list->model()->index(row, 0, root).data().toString());
-            return std::all_of(awaited.cbegin(), awaited.cend(), [&](const QString &name) { return names.contains(name); });
-        });
-        EXPECT_TRUE(allShown) << "waited in vain for " << awaited.join(u", ").toStdString() << " among "
-                              << names.join(u", ").toStdString();
-        names.sort();
-        return names;
-    }
-    static QModelIndex shownRow(QFileDialog *fileDialog, const QString &name)
-    {
-        auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
-        const QModelIndex root = list->rootIndex();
-        for (int row = 0; row < list->model()->rowCount(root); ++row) {
-            if (list->model()->index(row, 0, root).data().toString() == name)
-                return list->model()->index(row, 0, root);
-        }
-        return {};
-    }
 
     static inline const QByteArray kGbkSong{"\xce\xd2\xb5\xc4\xb8\xe8.wav"}; // "我的歌.wav"
     QTemporaryDir folder;
@@ -212,109 +224,133 @@ protected:
     OpenDialog dialog{nullptr};
 };
 
-TEST_F(UnlistedNames, AreListedReadablyUnderTheFilterAndOfferedByTheCompleter)
+// Typed as a user types a folder: its path and "/"; then Down as often as needed, Return to take
+// the offer and Return to open it.
+TEST_F(UnlistedNames, TypedFolderOffersEveryFileUnderTheFilterAndTheChosenOneIsHandedBack)
 {
-    QStringList audio;
-    QStringList all;
-    QStringList completions;
-    runDialog(dialog, [&](QFileDialog *fileDialog) {
-        audio = shownNames(fileDialog, {QStringLiteral("我的歌.wav"), QStringLiteral("utf8 曲.wav")});
-        fileDialog->selectNameFilter(fileDialog->nameFilters().at(2));
-        all = shownNames(fileDialog, {QStringLiteral("文.txt"), QStringLiteral("utf8 曲.wav")});
-        auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        // Typed as an input method commits Chinese text, so the completer completes it.
-        QInputMethodEvent typed;
-        typed.setCommitString(QStringLiteral("我"));
-        QCoreApplication::sendEvent(edit, &typed);
-        QCompleter *completer = edit->completer();
-        for (int i = 0; completer && completer->setCurrentRow(i); ++i)
-            completions.append(completer->currentCompletion());
-        static_cast<QDialog *>(fileDialog)->reject();
-    });
-    EXPECT_EQ(audio, QStringList({QStringLiteral("caf\\xe9.wav"), QStringLiteral("utf8 曲.wav"), QStringLiteral("我的歌.wav")}));
-    EXPECT_EQ(all, QStringList({QStringLiteral("caf\\xe9.wav"), QStringLiteral("utf8 曲.wav"), QStringLiteral("我的歌.wav"),
-                                QStringLiteral("文.txt")}));
-    EXPECT_EQ(completions, QStringList({QStringLiteral("我的歌.wav")}));
-}
-
-TEST_F(UnlistedNames, StaySelectedWhenTheFolderIsSortedAgain)
-{
-    QStringList selected;
-    QString nameField;
-    runDialog(dialog, [&](QFileDialog *fileDialog) {
-        shownNames(fileDialog);
-        auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
-        auto *tree = fileDialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-        list->setFocus();
-        list->selectionModel()->setCurrentIndex(shownRow(fileDialog, QStringLiteral("我的歌.wav")),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        tree->sortByColumn(0, Qt::DescendingOrder); // as a click on the name column's header does
-        QTest::qWait(50);
-        for (const QModelIndex &row : list->selectionModel()->selectedRows())
-            selected.append(row.data().toString());
-        if (list->currentIndex().isValid())
-            selected.append(QStringLiteral("current ") + list->currentIndex().data().toString());
-        nameField = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-        static_cast<QDialog *>(fileDialog)->reject();
-    });
-    EXPECT_EQ(selected, QStringList({QStringLiteral("我的歌.wav"), QStringLiteral("current 我的歌.wav")}));
-    EXPECT_EQ(nameField.toStdString(), "我的歌.wav");
-}
-
-enum class Choice { DoubleClick, EnterKey, SelectAndOpen, DetailViewDoubleClick, TypedName };
-
-// Each choice is made as soon as the added file shows, often before Qt's own rows come in; the
-// dialog's name completion then selected a neighbour, and the neighbour was opened.
-
-TEST_F(UnlistedNames, EveryWayOfChoosingOneGivesItsShownPath)
-{
-    const std::pair<Choice, const char *> choices[] = {{Choice::DoubleClick, "double click"},
-                                                       {Choice::EnterKey, "Enter key"},
-                                                       {Choice::SelectAndOpen, "selected, then Open"},
-                                                       {Choice::DetailViewDoubleClick, "double click in details"},
-                                                       {Choice::TypedName, "typed"}};
-    for (const auto &[choice, what] : choices) {
-        dialog.setFileName(folder.filePath(QStringLiteral("x")));
-        QString nameField;
-        const bool accepted = runDialog(dialog, [&, choice = choice](QFileDialog *fileDialog) {
-            shownNames(fileDialog);
-            auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
-            auto *tree = fileDialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-            const QModelIndex row = shownRow(fileDialog, QStringLiteral("我的歌.wav"));
-            switch (choice) {
-            case Choice::DoubleClick:
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-                break;
-            case Choice::EnterKey:
-                list->setFocus();
-                list->setCurrentIndex(row);
-                QTest::keyClick(list, Qt::Key_Return);
-                break;
-            case Choice::SelectAndOpen:
-                list->setFocus(); // the name field fills from a selection made away from it
-                list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                nameField = edit->text();
-                fileDialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
-                break;
-            case Choice::DetailViewDoubleClick:
-                fileDialog->setViewMode(QFileDialog::Detail);
-                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
-                break;
-            case Choice::TypedName:
-                edit->setText(QStringLiteral("我的歌.wav"));
-                QTest::keyClick(edit, Qt::Key_Return);
-                break;
-            }
+    const QStringList audio = {QStringLiteral("utf8 曲.wav"), QStringLiteral("caf\\xe9.wav"), QStringLiteral("我的歌.wav")};
+    for (int down = 1; down <= int(audio.size()); ++down) {
+        dialog.setFileName(QDir::tempPath() + QStringLiteral("/x")); // starts elsewhere
+        QStringList offer;
+        QString taken;
+        const bool accepted = runDialog(dialog, [&](QFileDialog *fileDialog) {
+            QLineEdit *field = nameField(fileDialog);
+            field->clear();
+            QTest::keyClicks(field, folder.path() + QLatin1Char('/'));
+            offer = offered(field, audio);
+            for (int i = 0; i < down; ++i)
+                press(field, Qt::Key_Down);
+            press(field, Qt::Key_Return); // takes the offer
+            taken = field->text();
+            open(fileDialog);
             if (fileDialog->isVisible())
                 static_cast<QDialog *>(fileDialog)->reject();
         });
-        EXPECT_TRUE(accepted) << what;
-        EXPECT_EQ(dialog.fileName().toStdString(), folder.filePath(QStringLiteral("我的歌.wav")).toStdString()) << what;
-        EXPECT_EQ(media::fileNameToBytes(media::fileNameForShownPath(dialog.fileName())), root + kGbkSong) << what;
-        if (choice == Choice::SelectAndOpen)
-            EXPECT_EQ(nameField.toStdString(), "我的歌.wav");
+        // Qt's rows first, as its own completer offers them, then the names it skips.
+        EXPECT_EQ(offer, audio);
+        ASSERT_TRUE(accepted) << down << " " << taken.toStdString();
+        const QString chosen = folder.filePath(audio.at(down - 1));
+        EXPECT_EQ(dialog.fileName().toStdString(), chosen.toStdString()) << taken.toStdString();
+        if (down == 3) {
+            EXPECT_EQ(media::fileNameToBytes(media::fileNameForShownPath(dialog.fileName())), root + kGbkSong);
+        }
     }
+}
+
+TEST_F(UnlistedNames, OfferFollowsTheFilterHiddenFilesAndTheTypedLetters)
+{
+    dialog.setFileName(folder.filePath(QStringLiteral("x")));
+    QStringList all;
+    QStringList withHidden;
+    QStringList firstLetter;
+    runDialog(dialog, [&](QFileDialog *fileDialog) {
+        QLineEdit *field = nameField(fileDialog);
+        fileDialog->selectNameFilter(fileDialog->nameFilters().at(2));
+        field->clear();
+        QTest::keyClicks(field, folder.path() + QLatin1Char('/'));
+        all = offered(field, {QStringLiteral("utf8 曲.wav"), QStringLiteral("文.txt")});
+        press(field, Qt::Key_Escape);
+        fileDialog->setFilter(fileDialog->filter() | QDir::Hidden);
+        field->clear();
+        QTest::keyClicks(field, folder.path() + QLatin1Char('/'));
+        withHidden = offered(field, {QStringLiteral(".文.wav")});
+        press(field, Qt::Key_Escape);
+        // Typed as an input method commits Chinese text, in the folder the dialog shows.
+        field->clear();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("我"));
+        QCoreApplication::sendEvent(field, &typed);
+        firstLetter = offered(field, {QStringLiteral("我的歌.wav")});
+        static_cast<QDialog *>(fileDialog)->reject();
+    });
+    EXPECT_EQ(all, QStringList({QStringLiteral("utf8 曲.wav"), QStringLiteral("caf\\xe9.wav"), QStringLiteral("我的歌.wav"),
+                                QStringLiteral("文.txt")}));
+    EXPECT_TRUE(withHidden.contains(QStringLiteral(".文.wav"))) << withHidden.join(u',').toStdString();
+    EXPECT_EQ(firstLetter, QStringList({QStringLiteral("我的歌.wav")}));
+}
+
+// In a folder of UTF-8 names only, the field is Qt's own: the same offers, keys and answer
+// as a bare QFileDialog of the same settings gives, with typed paths completed on the way.
+TEST(OpenDialogWithoutUnlistedNames, BehavesAsQtsOwnDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    for (const char *name : {"b.wav", "a.WAV", "c.txt", "sub/d.wav"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Outcome {
+        QStringList offer;
+        QStringList partial;
+        QString taken; // the name field once the offer is taken
+    };
+    const auto steps = [&folder](QFileDialog *fileDialog, Outcome &out) {
+        QLineEdit *field = nameField(fileDialog);
+        field->clear();
+        QTest::keyClicks(field, folder.path() + QStringLiteral("/s"));
+        out.partial = offered(field, {QStringLiteral("sub")});
+        press(field, Qt::Key_Escape);
+        field->clear();
+        QTest::keyClicks(field, folder.path() + QLatin1Char('/'));
+        out.offer = offered(field, {QStringLiteral("a.WAV"), QStringLiteral("b.wav")});
+        press(field, Qt::Key_Down);
+        press(field, Qt::Key_Down);
+        press(field, Qt::Key_Return);
+        out.taken = field->text();
+        static_cast<QDialog *>(fileDialog)->reject();
+    };
+    Outcome ours;
+    OpenDialog dialog(nullptr);
+    dialog.setFilter(kMediaFilter);
+    dialog.setFileName(QDir::tempPath() + QStringLiteral("/x"));
+    dialog.setUnlistedFileLister([](const QString &path) {
+        QStringList names;
+        for (const media::UnlistedFile &file : media::unlistedFiles(path))
+            names.append(file.shownName);
+        return names;
+    });
+    runDialog(dialog, [&](QFileDialog *fileDialog) { steps(fileDialog, ours); });
+
+    Outcome plain;
+    QFileDialog bare(nullptr);
+    bare.setOption(QFileDialog::DontUseNativeDialog);
+    bare.setFileMode(QFileDialog::AnyFile);
+    bare.setNameFilters({toNameFilter(parseFilter(kMediaFilter).constFirst())});
+    bare.selectFile(QDir::tempPath() + QStringLiteral("/x"));
+    QTimer::singleShot(0, &bare, [&] { steps(&bare, plain); });
+    bare.exec();
+
+    // Qt's completer offers rows in the order its model holds them, which depends on when its
+    // listing thread came in: the same names, and Down twice takes the second one offered.
+    for (Outcome *outcome : {&ours, &plain}) {
+        std::sort(outcome->partial.begin(), outcome->partial.end());
+        ASSERT_EQ(outcome->offer.size(), 3) << outcome->offer.join(u',').toStdString();
+        EXPECT_TRUE(outcome->taken.endsWith(QLatin1Char('/') + outcome->offer.at(1))) << outcome->taken.toStdString();
+        std::sort(outcome->offer.begin(), outcome->offer.end());
+    }
+    EXPECT_EQ(ours.offer, plain.offer);
+    EXPECT_EQ(ours.offer, QStringList({QStringLiteral("a.WAV"), QStringLiteral("b.wav"), QStringLiteral("sub")}));
+    EXPECT_EQ(ours.partial, plain.partial);
 }
 
 } // namespace

@@ -14,6 +14,8 @@ int mpegAudio(const uint8_t *data, size_t size)
         require(offset >= 0 && count > 0 && offset + count <= bytes.size(), "reads stay inside the file");
         return bytes.mid(offset, count);
     };
+    if (const auto header = mci::mpegAudioHeaderLength(read, bytes.size()))
+        require(header->count() >= 0, "a header's length is not negative");
     const auto found = mci::scanMpegAudio(read, bytes.size());
     if (!found)
         return 0;

@@ -77,13 +77,14 @@ Status standing(State state)
 }
 
 // One event of each kind, in the table's order. The audio output plays at 3 s; the command
-// began at message 200; the failure is carried by message 150, made after the last restart.
+// began at message 200; the failure is carried by message 150, made after the last restart;
+// the exact length turns out to be 1 s.
 Event sample(size_t kind)
 {
     const std::array<Event, kEvents> events{
         Opened{10 * kS},          Seek{5 * kS}, Play{5 * kS, -1, 3 * kS, 200}, Stop{3 * kS}, Pause{3 * kS},
         Resume{},                 Step{4 * kS, 200}, Settled{}, Ended{},
-        Failed{MciError{kErrDriver, {}, {}, 150}, 3 * kS}, Lacking{"H.264 decoder"},
+        Failed{MciError{kErrDriver, {}, {}, 150}, 3 * kS}, Lacking{"H.264 decoder"}, Measured{1 * kS},
     };
     return events[kind];
 }
@@ -115,12 +116,12 @@ TEST(DeviceStates, EachCellDoesWhatItSays)
 {
     // clang-format off
     const std::array<std::array<const char *, kEvents>, kStates> expected{{
-        //  Opened        Seek                Play                      Stop               Pause             Resume                Step              Settled       Ended                   Failed                   Lacking
-        {{"Stopped @0", "Opening @2",        "Opening @2",              "Opening @2",      "Opening @2",     "Opening @2",         "Opening @2",     "Opening @2", "Opening @2",           "Opening @2",            "Opening @2"}},
-        {{"Stopped @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped @2",     "Stopped @2",     "Stopped refuse @2",  "Paused seek @4", "Stopped @2", "Stopped @2",           "Faulted halt @2 tell",  "Stopped @2"}},
-        {{"Playing @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @3", "Paused pause @3", "Playing refuse @2", "Paused seek @4", "Playing @2", "Stopped @10 tell",     "Faulted halt @3 tell",  "Playing @2"}},
-        {{"Paused @2",  "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @2", "Paused @2",     "Playing show,run @2", "Paused seek @4", "Paused @2",  "Stopped @10 tell",     "Faulted halt @2 tell",  "Paused @2"}},
-        {{"Faulted @2", "Faulted seek @5",   "Playing show,seek,run @5", "Faulted @2",     "Faulted @2",     "Faulted refuse @2",  "Paused seek @4", "Faulted @2", "Faulted @2",           "Faulted @2",            "Faulted @2"}},
+        //  Opened        Seek                Play                      Stop               Pause             Resume                Step              Settled       Ended                   Failed                   Lacking       Measured
+        {{"Stopped @0", "Opening @2",        "Opening @2",              "Opening @2",      "Opening @2",     "Opening @2",         "Opening @2",     "Opening @2", "Opening @2",           "Opening @2",            "Opening @2", "Opening @2"}},
+        {{"Stopped @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped @2",     "Stopped @2",     "Stopped refuse @2",  "Paused seek @4", "Stopped @2", "Stopped @2",           "Faulted halt @2 tell",  "Stopped @2", "Stopped @1 tell"}},
+        {{"Playing @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @3", "Paused pause @3", "Playing refuse @2", "Paused seek @4", "Playing @2", "Stopped @10 tell",     "Faulted halt @3 tell",  "Playing @2", "Playing @1 tell"}},
+        {{"Paused @2",  "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @2", "Paused @2",     "Playing show,run @2", "Paused seek @4", "Paused @2",  "Stopped @10 tell",     "Faulted halt @2 tell",  "Paused @2",  "Paused @1 tell"}},
+        {{"Faulted @2", "Faulted seek @5",   "Playing show,seek,run @5", "Faulted @2",     "Faulted @2",     "Faulted refuse @2",  "Paused seek @4", "Faulted @2", "Faulted @2",           "Faulted @2",            "Faulted @2", "Faulted @1 tell"}},
     }};
     // clang-format on
     for (size_t s = 0; s < kStates; ++s) {
@@ -210,6 +211,30 @@ TEST(DeviceStates, APlayWithNothingLeftStopsWhereItIs)
         EXPECT_EQ(t.status.state, State::Stopped) << kStateNames[size_t(state)];
         EXPECT_EQ(t.status.hereNs, state == State::Playing ? 3 * kS : 2 * kS) << kStateNames[size_t(state)];
         EXPECT_EQ(effectNames(t).find("run"), std::string::npos);
+    }
+}
+
+TEST(DeviceStates, AMeasuredLengthMovesOnlyAnEndAtTheOldLength)
+{
+    const struct {
+        const char *what;
+        int64_t endNs;
+        int64_t measuredNs;
+        int64_t wantEndNs;
+    } cases[] = {
+        {"a request to the end runs to the longer exact end", 10 * kS, 12 * kS, 12 * kS},
+        {"a request to the end runs to the shorter exact end", 10 * kS, 8 * kS, 8 * kS},
+        {"a request to a place of its own keeps it", 6 * kS, 12 * kS, 6 * kS},
+    };
+    for (const auto &c : cases) {
+        Status s = standing(State::Playing);
+        s.endNs = c.endNs;
+        const Transition t = next(s, Measured{c.measuredNs});
+        EXPECT_EQ(t.status.lengthNs, c.measuredNs) << c.what;
+        EXPECT_EQ(t.status.endNs, c.wantEndNs) << c.what;
+        EXPECT_TRUE(t.effects.empty()) << c.what << ": the pipeline runs on as it is";
+        // The end reached afterwards is the new one.
+        EXPECT_EQ(next(t.status, Ended{}).status.hereNs, c.wantEndNs) << c.what;
     }
 }
 

@@ -2,8 +2,11 @@
 #include "media_test_support.h"
 
 #include "media/media_control.h"
+#include "media/mci/formats/mpeg_audio_frames.h"
 
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <functional>
 #include <utility>
@@ -81,8 +84,9 @@ int64_t decodedMs(const QString &path)
 }
 
 // Used to be an estimate from the first frames' bit rate (seconds off, and changing while
-// the file played) or one frame too long (a Xing header counting itself); the frames are
-// now counted.
+// the file played) or one frame too long (a Xing header counting itself). A header's frame
+// count gives it at open; without a header the frames are counted after open, off the GUI
+// thread, and the exact length replaces the estimate once, told through the player state.
 TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSample)
 {
     QTemporaryDir folder;
@@ -99,7 +103,11 @@ TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSample)
         MediaControl control(test::testEnvironment());
         control.setFileName(file);
         control.open();
-        EXPECT_NEAR(control.length(), expected, 1);
+        if (file == withXing) {
+            EXPECT_NEAR(control.length(), expected, 1); // at once
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return std::abs(control.length() - expected) <= 1; })) << control.length();
+        EXPECT_EQ(control.state().lengthMs(), control.length());
         // The end lies where the length says: playing the last half second ends the file.
         control.setPosition(control.length() - 500);
         control.play();
@@ -122,6 +130,37 @@ TEST(Mp3WithoutHeaderFrame, OpensWithItsLength)
     EXPECT_NEAR(control.length(), 3000, 150);
     control.play();
     EXPECT_EQ(control.mode(), TMPModes::mpPlaying);
+}
+
+// The frames of a file without a header are counted on a thread of the device: closing it
+// (or opening another) while they are counted stops the count, and nothing comes after.
+TEST(Mp3WithoutHeaderFrame, ClosesAtOnceWhileItsFramesAreCounted)
+{
+    QTemporaryDir folder;
+    const QString piece = folder.filePath(QStringLiteral("piece.mp3"));
+    test::writeEncoded(piece, QStringLiteral("mp3-no-header"), 3);
+    const QString file = folder.filePath(QStringLiteral("long.mp3"));
+    test::writeBytes(file, test::readBytes(piece).repeated(400)); // 20 minutes
+    MediaControl control(test::testEnvironment());
+    int changes = 0;
+    QObject::connect(&control.state(), &PlayerState::fileChanged, [&] { ++changes; });
+    for (int i = 0; i < 3; ++i) {
+        control.setFileName(file);
+        control.open();
+        control.close();
+    }
+    changes = 0;
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(changes, 0); // no length arrives for a closed device
+    control.open();
+    const QByteArray bytes = test::readBytes(file);
+    const auto counted = mci::mpegAudioLength([&](int64_t offset, int64_t count) { return bytes.mid(offset, count); },
+                                              bytes.size());
+    ASSERT_TRUE(counted);
+    const auto exactMs = int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(*counted).count());
+    ASSERT_GT(exactMs, 1190000);
+    EXPECT_TRUE(test::waitUntil([&] { return control.length() == exactMs; })) << control.length();
+    EXPECT_EQ(control.state().lengthMs(), exactMs);
 }
 
 // Two MP3 decoders tie on rank; libav's, which would load libavcodec and every codec library

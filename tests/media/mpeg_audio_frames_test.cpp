@@ -191,3 +191,85 @@ TEST(MpegAudioFrames, CountsAcrossTheReadersChunks)
 
 } // namespace
 } // namespace discavo::mci
+
+namespace discavo::mci {
+namespace {
+
+// A first frame whose header gives the frame count: Xing or Info (with a LAME tag of 576
+// samples of delay and 1000 of padding, or without one), or VBRI; flags 0 gives no count.
+QByteArray countingFrame(const char *id, uint32_t count, bool lameTag, uint32_t flags = 1)
+{
+    QByteArray f = frame(kMpeg1Layer3, '\0');
+    QByteArray body = QByteArray(id);
+    if (body == "VBRI")
+        body += QByteArray(10, '\0') + bytes4(count);
+    else
+        body += bytes4(flags) + bytes4(count);
+    if (lameTag)
+        body += QByteArray("LAME3.100") + QByteArray(12, '\0') + QByteArray("\x24\x03\xE8", 3);
+    f.replace(4 + 32, body.size(), body);
+    return f;
+}
+
+std::optional<int64_t> headerSamples(const QByteArray &bytes)
+{
+    const auto length = mpegAudioHeaderLength([&](int64_t offset, int64_t count) { return bytes.mid(offset, count); },
+                                              bytes.size());
+    if (!length)
+        return std::nullopt;
+    return (length->count() * 44100 + 500'000'000) / 1'000'000'000;
+}
+
+// The header's count gives the length at once, the same the frames counted give; without a
+// count the frames must be counted.
+TEST(MpegAudioHeaderLength, IsTheCountedLengthWhereTheHeaderCountsTheFrames)
+{
+    const QByteArray audio = frames(kMpeg1Layer3, 10);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        std::optional<int64_t> samples;
+    } cases[] = {
+        {"Xing with a LAME tag", countingFrame("Xing", 10, true) + audio, 10 * 1152 - 1576},
+        {"Info with a LAME tag", countingFrame("Info", 10, true) + audio, 10 * 1152 - 1576},
+        {"Xing counting itself, no LAME tag", countingFrame("Xing", 11, false) + audio, 10 * 1152},
+        {"VBRI", countingFrame("VBRI", 10, false) + audio, 10 * 1152},
+        {"behind an ID3v2 tag", id3v2(3000, false) + countingFrame("Xing", 10, true) + audio, 10 * 1152 - 1576},
+        {"Xing without a count", countingFrame("Xing", 10, true, 0) + audio, std::nullopt},
+        {"no header frame", audio, std::nullopt},
+        {"not MPEG audio", QByteArray(5000, 'x'), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(headerSamples(c.bytes), c.samples);
+        if (c.samples && QByteArray(c.name).startsWith("Xing with")) {
+            EXPECT_EQ(scan(c.bytes)->samples, *c.samples);
+        }
+    }
+}
+
+} // namespace
+} // namespace discavo::mci
+
+namespace discavo::mci {
+namespace {
+
+// Read from the start alone: the first frame's bit rate over the bytes after it, tags off.
+TEST(MpegAudioEstimate, IsTheFirstFramesBitRateOverTheBytes)
+{
+    const auto estimate = [](const QByteArray &bytes) -> std::optional<int64_t> {
+        const auto length =
+            mpegAudioEstimate([&](int64_t offset, int64_t count) { return bytes.mid(offset, count); }, bytes.size());
+        if (!length)
+            return std::nullopt;
+        return (length->count() * 44100 + 500'000'000) / 1'000'000'000;
+    };
+    EXPECT_EQ(estimate(frames(kMpeg1Layer3, 40)), 40 * 1152);
+    EXPECT_EQ(estimate(id3v2(3000, true) + frames(kMpeg1Layer3, 40) + id3v1()), 40 * 1152);
+    // A lower rate later on is not seen: the estimate takes the first frame's.
+    EXPECT_EQ(estimate(frames(kMpeg1Layer3, 10) + frames(kMpeg1Layer3Low, 30)), (10 * 417 + 30 * 104) / 417 * 1152);
+    EXPECT_EQ(estimate(QByteArray(5000, 'x')), std::nullopt);
+}
+
+} // namespace
+} // namespace discavo::mci

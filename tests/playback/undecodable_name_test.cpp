@@ -1,15 +1,20 @@
 // Files whose names are not UTF-8, as archives and discs from Chinese Windows leave them (GBK
-// bytes), chosen in the real open dialog as a user does: listed there under a readable name,
-// they open under their own bytes and play, and the window's captions read that name.
+// bytes), chosen in the real open dialog as a user does: offered by its name field under a
+// readable name, they open under their own bytes and play, and the window's captions read
+// that name.
 
 #include "playback_fixture.h"
 
 #include "media/file_names/byte_names.h"
 #include "media/file_names/readable_names.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -29,31 +34,39 @@ protected:
         return bytes;
     }
 
-    // Opens "选定媒体文件" in the folder and chooses the row shown as `shown`.
-    bool chooseRow(const QString &shown)
+    // Opens "选定媒体文件", types the folder and "/" into the name field, takes the offer
+    // shown as `shown` with the keys and opens it.
+    bool chooseOffered(const QString &shown)
     {
         window->FileOpenDialog->setFileName(folder.filePath(QStringLiteral("x")));
         bool found = false;
-        auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
-                                           [&](QWidget *dialog) {
-                                               auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
-                                               QModelIndex row;
-                                               // Found only once the row is shown where a user could pick it.
-                                               found = QTest::qWaitFor([&] {
-                                                   const QModelIndexList hits = list->model()->match(
-                                                       list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole,
-                                                       shown, 1, Qt::MatchExactly);
-                                                   row = hits.value(0);
-                                                   return row.isValid() && list->visualRect(row).isValid();
-                                               });
-                                               if (found) { // moved to with the keys, then Enter
-                                                   list->setFocus();
-                                                   list->setCurrentIndex(row);
-                                                   QTest::keyClick(list, Qt::Key_Return);
-                                               }
-                                               if (dialog->isVisible())
-                                                   static_cast<QDialog *>(dialog)->reject();
-                                           });
+        auto connection = QObject::connect(
+            window->FileOpenDialog, &controls::OpenDialog::dialogShown, [&](QWidget *dialog) {
+                auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QApplication::setActiveWindow(dialog);
+                field->setFocus();
+                field->clear();
+                QTest::keyClicks(field, folder.path() + QLatin1Char('/'));
+                int row = -1;
+                const bool offered = QTest::qWaitFor([&] {
+                    const QAbstractItemView *popup = field->completer()->popup();
+                    row = -1;
+                    for (int i = 0; popup->isVisible() && i < popup->model()->rowCount(); ++i) {
+                        if (popup->model()->index(i, 0).data().toString() == shown)
+                            row = i;
+                    }
+                    return row >= 0 && QApplication::activePopupWidget() == popup;
+                });
+                found = offered;
+                for (int i = 0; i <= row; ++i)
+                    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+                if (found)
+                    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+                if (found) // the Open button, as a second Return presses it
+                    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+                if (dialog->isVisible())
+                    static_cast<QDialog *>(dialog)->reject();
+            });
         window->Control_SeleteFile->trigger();
         QObject::disconnect(connection);
         return found;
@@ -75,7 +88,7 @@ struct NameCase {
     QString shown;
 };
 
-TEST_F(UnlistedNamePlaybackTest, ChosenInTheDialogByItsReadableNameItPlaysUnderThatCaption)
+TEST_F(UnlistedNamePlaybackTest, OfferedByTheDialogUnderItsReadableNameItPlaysUnderThatCaption)
 {
     const NameCase cases[] = {
         {"GBK", "\xce\xd2\xb5\xc4\xb8\xe8.wav", QStringLiteral("我的歌.wav")},
@@ -85,7 +98,7 @@ TEST_F(UnlistedNamePlaybackTest, ChosenInTheDialogByItsReadableNameItPlaysUnderT
     for (const NameCase &c : cases)
         toneAt(c.bytes);
     for (const NameCase &c : cases) {
-        ASSERT_TRUE(chooseRow(c.shown)) << c.what;
+        ASSERT_TRUE(chooseOffered(c.shown)) << c.what;
         EXPECT_EQ(window->windowTitle().toStdString(), ("已打开文件:" + c.shown).toStdString()) << c.what;
         EXPECT_EQ(window->MciPlayer1->fileName(), media::fileNameFromBytes(QFile::encodeName(folder.path()) + '/' + c.bytes))
             << c.what;
@@ -103,7 +116,7 @@ TEST_F(UnlistedNamePlaybackTest, ChosenInTheDialogByItsReadableNameItPlaysUnderT
 TEST_F(UnlistedNamePlaybackTest, TheNameBoxOffersTheReadablePathAndTakesItBackToTheFile)
 {
     const QByteArray bytes = toneAt("\xce\xd2\xb5\xc4\xb8\xe8.wav");
-    ASSERT_TRUE(chooseRow(QStringLiteral("我的歌.wav")));
+    ASSERT_TRUE(chooseOffered(QStringLiteral("我的歌.wav")));
     QString nameBox;
     auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
                                        [&](QWidget *dialog) {

@@ -28,6 +28,18 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>; // clang 14 deduces no aggregate's arguments by itself
 
+// Holds a flag up for as long as it lives.
+class Raised {
+public:
+    explicit Raised(bool &flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    Raised(const Raised &) = delete;
+    Raised &operator=(const Raised &) = delete;
+
+private:
+    bool &flag_;
+};
+
 } // namespace
 
 GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource source,
@@ -81,23 +93,38 @@ void GstPipelineDevice::notify()
 
 void GstPipelineDevice::handle(const Event &event)
 {
-    states::Transition t = states::next(s_, event);
-    bool pipelineTouched = false;
     try {
-        for (const states::Effect &effect : t.effects) {
-            pipelineTouched = pipelineTouched || !std::holds_alternative<states::Refuse>(effect);
-            runEffect(effect);
+        const Raised transiting(transiting_);
+        states::Transition t = states::next(s_, event);
+        bool pipelineTouched = false;
+        try {
+            for (const states::Effect &effect : t.effects) {
+                pipelineTouched = pipelineTouched || !std::holds_alternative<states::Refuse>(effect);
+                runEffect(effect);
+            }
+        } catch (...) {
+            if (pipelineTouched)
+                restorePipeline(s_);
+            throw;
         }
+        s_ = std::move(t.status);
+        if (t.tell)
+            notify();
     } catch (...) {
-        if (pipelineTouched)
-            restorePipeline(s_);
         handleKept(); // what the bus said meanwhile is the device's own, told after the failure
         throw;
     }
-    s_ = std::move(t.status);
-    if (t.tell)
-        notify();
     handleKept();
+}
+
+// The measure's length, delivered by the event loop. A listener that runs the loop (a
+// dialog) could deliver it inside a transition: there it waits its turn with the kept ones.
+void GstPipelineDevice::takeMeasured(int64_t lengthNs)
+{
+    if (transiting_)
+        kept_.emplace_back(states::Measured{lengthNs});
+    else
+        handle(states::Measured{lengthNs});
 }
 
 void GstPipelineDevice::runEffect(const states::Effect &effect)

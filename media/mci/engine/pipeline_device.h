@@ -14,6 +14,8 @@
 // transition. Bus messages arrive through a watch on the main context, which the GUI
 // thread's event loop runs; a command that must wait for the pipeline (open's preroll, a
 // seek's preroll) pops them itself, keeps them, and hands them to handle() once it is done.
+// The exact length measured after open (Measured) comes through the event loop, so only
+// between commands; one that comes while a transition runs waits with the kept messages.
 // Reads change nothing.
 //
 // The members live in files by concern: pipeline_device.cpp (the public calls and the
@@ -24,6 +26,7 @@
 #include "media/mci/device_environment.h"
 #include "media/mci/engine/frame_rate.h"
 #include "media/mci/engine/gst_support.h"
+#include "media/mci/engine/length_measure.h"
 #include "media/mci/engine/pipeline_source.h"
 #include "media/mci/engine/pipeline_states.h"
 
@@ -113,6 +116,8 @@ private:
     void buildPcm(std::unique_ptr<PcmSource> pcm);
     void buildDecoded(PipelineSource &source);
     void open(const PipelineSource &source);
+    void measureLength(LengthMeasure::Measure measure);
+    void takeMeasured(int64_t lengthNs);
     void waitForPreroll(Wait &wait);
     int64_t waitForDuration(Wait &wait);
     void release();
@@ -130,10 +135,12 @@ private:
     guint busWatch_ = 0;
     std::unique_ptr<ErrorTrap> trap_;
     std::unique_ptr<VideoWindow> window_;
+    std::unique_ptr<LengthMeasure> measure_; // delivers through window_, so goes first
     std::function<void()> listener_;
     states::Status s_;
     MessageId commandSince_ = 0; // drawn as the running command began
     std::vector<Event> kept_;    // popped while a command waited: handled after it
+    bool transiting_ = false;    // a transition runs: nothing else is handled until it is taken
 };
 
 } // namespace discavo::mci

@@ -51,6 +51,7 @@ void ensureMainContextRuns()
 
 void GstPipelineDevice::release()
 {
+    measure_.reset(); // nothing is delivered after this
     if (busWatch_) {
         gst_bus_remove_watch(bus_.get());
         busWatch_ = 0;
@@ -145,6 +146,17 @@ void GstPipelineDevice::open(const PipelineSource &source)
     handle(states::Opened{length});
     ensureMainContextRuns();
     busWatch_ = gst_bus_add_watch(bus_.get(), &GstPipelineDevice::onBusMessage, this);
+    if (source.measureLength && window_)
+        measureLength(source.measureLength);
+}
+
+void GstPipelineDevice::measureLength(LengthMeasure::Measure measure)
+{
+    // Handed to the GUI thread as an event of the window, which the device owns: it is
+    // dropped with the window, and the measure ends before the window goes (release()).
+    measure_ = std::make_unique<LengthMeasure>(std::move(measure), [this, window = window_.get()](nanoseconds length) {
+        QMetaObject::invokeMethod(window, [this, length] { takeMeasured(length.count()); }, Qt::QueuedConnection);
+    });
 }
 
 void GstPipelineDevice::waitForPreroll(Wait &wait)

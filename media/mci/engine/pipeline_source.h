@@ -7,6 +7,7 @@
 #include "media/mci/engine/subtitle_stage.h"
 
 #include <chrono>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,11 +39,18 @@ struct PipelineSource {
     // A length measured by the caller, used when the demuxer reports less (MPEG program
     // streams, whose demuxer estimates the length from the clock references).
     std::optional<std::chrono::nanoseconds> knownLength;
-    // The known length is exact (MPEG audio frames counted): it stands even where the
-    // demuxer's estimate is longer, and no estimate is waited for.
+    // The known length stands as it is (an MPEG audio header's count, or an estimate that
+    // measureLength replaces): even where the demuxer's estimate is longer, and no estimate
+    // of the demuxer is waited for.
     bool lengthIsExact = false;
-    // Subtitles drawn over the video; none when empty.
-    SubtitleCues subtitles;
+    // The cues drawn over the video, none when empty. Called on the streaming thread that
+    // links the picture, so a file without one never reads them and the GUI thread never
+    // waits for more than the preroll it waits for anyway.
+    std::function<SubtitleCues()> subtitles;
+    // The exact length, measured after open on a thread of its own (MPEG audio frames
+    // counted where no header gives them); until it is known the demuxer's estimate stands.
+    // Throws, or returns nullopt, when it cannot tell; gives up when `cancelled` turns true.
+    std::function<std::optional<std::chrono::nanoseconds>(const std::atomic<bool> &cancelled)> measureLength;
 };
 
 } // namespace discavo::mci

@@ -2,6 +2,8 @@
 
 #include "media/mci/error_table.h"
 
+#include <algorithm>
+
 namespace discavo::mci::states {
 
 namespace {
@@ -10,37 +12,39 @@ constexpr Cell kNone{Rule::Nothing, "–"};
 constexpr Cell kStays{Rule::Nothing, "stays"};
 constexpr Cell kEndsWait{Rule::Nothing, "ends a command's wait"};
 constexpr Cell kNotes{Rule::Note, "names the next error"};
+constexpr Cell kMeasures{Rule::Measure, "the new length; an end at the old one follows; the place capped"};
 
 } // namespace
 
 const std::array<const char *, kStates> kStateNames{"Opening", "Stopped", "Playing", "Paused", "Faulted"};
 const std::array<const char *, kEvents> kEventNames{
     "Opened", "Seek", "Play", "Stop", "Pause", "Resume", "Step",
-    "Settled (ASYNC_DONE)", "Ended (EOS)", "Failed (ERROR)", "Lacking (missing plugin)"};
+    "Settled (ASYNC_DONE)", "Ended (EOS)", "Failed (ERROR)", "Lacking (missing plugin)",
+    "Measured (exact length)"};
 
 // clang-format off
 const std::array<std::array<Cell, kEvents>, kStates> kTable{{
     // Opening
     {{{Rule::Start, "Stopped at the start, prerolled there"},
       kNone, kNone, kNone, kNone, kNone, kNone,
-      {Rule::Nothing, "ends open's wait"}, kNone, {Rule::Nothing, "open fails with it"}, kNotes}},
+      {Rule::Nothing, "ends open's wait"}, kNone, {Rule::Nothing, "open fails with it"}, kNotes, kNone}},
     // Stopped
     {{kNone, {Rule::Move, "Stopped, prerolled there"}, {Rule::Run, "Playing"}, kStays, kStays,
       {Rule::Refused, "refused (not paused)"}, {Rule::StepTo, "Paused on the frame"},
-      kEndsWait, kNone, {Rule::Fault, "Faulted"}, kNotes}},
+      kEndsWait, kNone, {Rule::Fault, "Faulted"}, kNotes, kMeasures}},
     // Playing
     {{kNone, {Rule::Move, "Stopped, prerolled there"}, {Rule::Run, "Playing from the new place"},
       {Rule::Halt, "Stopped where heard"}, {Rule::Hold, "Paused where heard"}, {Rule::Refused, "refused"},
       {Rule::StepTo, "Paused on the frame"}, kEndsWait, {Rule::Finish, "Stopped at the end of the request"},
-      {Rule::Fault, "Faulted where heard"}, kNotes}},
+      {Rule::Fault, "Faulted where heard"}, kNotes, kMeasures}},
     // Paused
     {{kNone, {Rule::Move, "Stopped, prerolled there"}, {Rule::Run, "Playing"}, {Rule::Halt, "Stopped"}, kStays,
       {Rule::Go, "Playing"}, {Rule::StepTo, "Paused on the frame"}, kEndsWait,
-      {Rule::Finish, "Stopped at the end of the request"}, {Rule::Fault, "Faulted"}, kNotes}},
+      {Rule::Finish, "Stopped at the end of the request"}, {Rule::Fault, "Faulted"}, kNotes, kMeasures}},
     // Faulted
     {{kNone, {Rule::Move, "Faulted, moved there"}, {Rule::Run, "Playing, fault cleared"}, kStays, kStays,
       {Rule::Refused, "refused"}, {Rule::StepTo, "Paused, fault cleared"}, kEndsWait, kNone,
-      {Rule::Nothing, "stays (an echo of the same failure)"}, kNotes}},
+      {Rule::Nothing, "stays (an echo of the same failure)"}, kNotes, kMeasures}},
 }};
 // clang-format on
 
@@ -151,6 +155,18 @@ void fault(Transition &t, const Failed &failed)
     t.tell = true;
 }
 
+// The state stays: a request that ran to the end of the medium runs to its exact end, and
+// the place never lies beyond it. The media control hears of the new length.
+void measure(Transition &t, const Measured &measured)
+{
+    Status &s = t.status;
+    if (s.endNs == s.lengthNs)
+        s.endNs = measured.lengthNs;
+    s.lengthNs = measured.lengthNs;
+    s.hereNs = std::min(s.hereNs, s.lengthNs);
+    t.tell = true;
+}
+
 void apply(Transition &t, Rule rule, const Event &event)
 {
     Status &s = t.status;
@@ -191,6 +207,8 @@ void apply(Transition &t, Rule rule, const Event &event)
     case Rule::Note:
         s.lackingPlugin = std::get<Lacking>(event).plugin;
         return;
+    case Rule::Measure:
+        return measure(t, std::get<Measured>(event));
     }
 }
 

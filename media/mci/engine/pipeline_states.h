@@ -56,7 +56,9 @@ struct Settled {}; // ASYNC_DONE: a state change or seek has prerolled
 struct Ended {};   // EOS
 struct Failed { MciError error; int64_t heard; }; // error.message is the message's id
 struct Lacking { std::string plugin; };            // decodebin names a plugin it lacks
-using Event = std::variant<Opened, Seek, Play, Stop, Pause, Resume, Step, Settled, Ended, Failed, Lacking>;
+// The exact length, measured on a thread of its own after open; it comes between commands.
+struct Measured { int64_t lengthNs; };
+using Event = std::variant<Opened, Seek, Play, Stop, Pause, Resume, Step, Settled, Ended, Failed, Lacking, Measured>;
 
 // What the device does for a transition, in this order.
 struct SeekPaused { int64_t start; int64_t stop; bool afterFault; }; // prerolls there; stop = -1: the end
@@ -94,6 +96,7 @@ enum class Rule {
     Finish,   // the end of the request reached
     Fault,    // an error of the pipeline
     Note,     // a plugin is lacking
+    Measure,  // the exact length known
 };
 struct Cell {
     Rule rule;

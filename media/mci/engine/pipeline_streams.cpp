@@ -166,14 +166,17 @@ void PipelineStreams::linkPad(GstPad *pad)
     if (!caps)
         caps.reset(gst_pad_query_caps(pad, nullptr));
     const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
+    const bool video = g_str_has_prefix(name, "video/x-raw");
+    // Parsed before the lock: the GUI thread's place reads the links.
+    SubtitleCues cues = video && !links.video && subtitles ? subtitles() : SubtitleCues();
     std::lock_guard lock(links.lock);
     if (!links.pipeline)
         return;
     try {
         if (g_str_has_prefix(name, "audio/x-raw") && !links.audio)
             linkAudio(pad);
-        else if (g_str_has_prefix(name, "video/x-raw") && !links.video)
-            linkVideo(pad, caps.get());
+        else if (video && !links.video)
+            linkVideo(pad, caps.get(), std::move(cues));
         else
             linkNothing(pad);
     } catch (const MciError &error) {
@@ -212,7 +215,7 @@ void PipelineStreams::linkAudio(GstPad *pad)
     links.audio = true;
 }
 
-void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
+void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
 {
     GstVideoInfo info;
     QSize naturalSize;
@@ -232,8 +235,8 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
     // Turns the picture upright where the file says it was filmed turned (a phone's
     // rotation tag); without such a tag it passes frames through untouched.
     chain.push_back(makeUprightStage());
-    if (!subtitles.empty()) {
-        if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, subtitles))
+    if (!cues.empty()) {
+        if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, std::move(cues)))
             chain.push_back(std::move(made));
         else
             qWarning("discavo: subtitles left out: GStreamer's textoverlay is missing");

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,7 +34,9 @@ class VideoWindow;
 struct PipelineStreams {
     // Set on the GUI thread before the pipeline starts, read only after that.
     DeviceEnvironment environment;
-    SubtitleCues subtitles; // drawn into the frames when not empty
+    // Loads the cues drawn into the frames: a parse of up to seconds, so it runs on the
+    // streaming thread with no lock held.
+    std::function<SubtitleCues()> subtitles;
 
     // The PCM feed. The appsrc's streaming thread renders and seeks the source under `lock`;
     // the GUI thread never calls the source once the pipeline runs, and reads the copies.
@@ -92,7 +95,7 @@ private:
     static void onPadAdded(GstElement *, GstPad *pad, gpointer data);
     void linkPad(GstPad *pad);
     void linkAudio(GstPad *pad);
-    void linkVideo(GstPad *pad, GstCaps *caps);
+    void linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues);
     void linkNothing(GstPad *pad);
     // Adds elements to the pipeline, links them in a row from `pad` and starts them.
     bool addChain(GstPad *pad, const std::vector<gst::ElementPtr> &chain);

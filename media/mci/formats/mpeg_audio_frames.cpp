@@ -191,6 +191,80 @@ std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t siz
     return out;
 }
 
+namespace {
+
+struct FirstFrame {
+    int64_t at = 0;
+    Header header;
+};
+
+// The first frame after the tags that the next frame's header agrees with.
+std::optional<FirstFrame> firstFrame(Window &window, int64_t size)
+{
+    const int64_t start = skipId3v2(window, size);
+    for (int64_t at = start; at + 4 <= size && at - start <= kSyncSearchLimit; ++at) {
+        const uint8_t *p = window.at(at, 4);
+        const auto h = p ? parseHeader(p) : std::nullopt;
+        if (!h)
+            continue;
+        const uint8_t *q = window.at(at + h->length, 4);
+        const auto next = q ? parseHeader(q) : std::nullopt;
+        if (next && next->key == h->key)
+            return FirstFrame{at, *h};
+    }
+    return std::nullopt;
+}
+
+std::chrono::nanoseconds samplesAt(int64_t samples, int64_t rate)
+{
+    return std::chrono::seconds(samples / rate) + std::chrono::nanoseconds(samples % rate * 1'000'000'000 / rate);
+}
+
+} // namespace
+
+std::optional<std::chrono::nanoseconds> mpegAudioEstimate(const ByteReader &read, int64_t size)
+{
+    Window window(read, size);
+    const std::optional<FirstFrame> first = firstFrame(window, size);
+    if (!first)
+        return std::nullopt;
+    const int64_t end = dropTrailingTags(window, first->at, size);
+    const int64_t frames = (end - first->at) / first->header.length;
+    return samplesAt(frames * first->header.samples, first->header.sampleRate);
+}
+
+std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size)
+{
+    Window window(read, size);
+    if (const std::optional<FirstFrame> first = firstFrame(window, size)) {
+        const int64_t at = first->at;
+        const Header *h = &first->header;
+        const uint8_t *frame = window.at(at, h->length);
+        if (!frame)
+            return std::nullopt;
+        int64_t frames = -1;
+        int64_t trim = 0;
+        const int xing = 4 + (h->mpeg1 ? (h->mono ? 17 : 32) : (h->mono ? 9 : 17));
+        constexpr int kVbri = 4 + 32;
+        if (xing + 12 <= h->length && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
+            if (!(be32(frame + xing + 4) & 1))
+                return std::nullopt; // no frame count
+            frames = be32(frame + xing + 8);
+            const int lame = xing + 8 + 4 + ((be32(frame + xing + 4) & 2) ? 4 : 0) + ((be32(frame + xing + 4) & 4) ? 100 : 0)
+                             + ((be32(frame + xing + 4) & 8) ? 4 : 0);
+            if (lame + 4 > h->length || std::memcmp(frame + lame, "LAME", 4) != 0)
+                --frames; // counted itself
+            trim = headerFrameTrim(frame, *h).value_or(0);
+        } else if (kVbri + 18 <= h->length && std::memcmp(frame + kVbri, "VBRI", 4) == 0) {
+            frames = be32(frame + kVbri + 14);
+        }
+        if (frames <= 0)
+            return std::nullopt;
+        return samplesAt(std::max<int64_t>(0, frames * h->samples - trim), h->sampleRate);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, int64_t size)
 {
     const auto scanned = scanMpegAudio(read, size);

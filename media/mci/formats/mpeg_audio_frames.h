@@ -32,6 +32,17 @@ struct MpegAudioFrames {
 // or when the frames found fill less than half of the file after the first one.
 std::optional<MpegAudioFrames> scanMpegAudio(const ByteReader &read, int64_t size);
 
+// The length a Xing, Info or VBRI header in the first frame gives (its frame count, less the
+// LAME tag's encoder delay and padding), reading only the file's start; nullopt without
+// one. An encoder that writes a LAME tag counts the audio frames; one that writes none
+// (GStreamer's xingmux) counts the header frame too, which is then taken off.
+std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size);
+
+// A length from the first frame's bit rate and the bytes after it (as a parser estimates it
+// while it has read only the start), reading only the file's start; nullopt where no two
+// agreeing frames start it. Exact for a constant bit rate, the encoder delay aside.
+std::optional<std::chrono::nanoseconds> mpegAudioEstimate(const ByteReader &read, int64_t size);
+
 // The same as a duration.
 std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, int64_t size);
 
