@@ -59,8 +59,9 @@ TEST(ToolBar, WrapsEntriesThatDoNotFitOntoNewRows)
         EXPECT_EQ(b.bar.heightForWidth(c.width), 22 * c.rows) << c.width;
         for (qsizetype i = 0; i < b.entries.size(); ++i) {
             EXPECT_EQ(b.entries[i]->pos(), c.places[i]) << "width " << c.width << ", entry " << i;
-            if (qobject_cast<QToolButton *>(b.entries[i]) && c.width >= 23) // buttons in full
+            if (qobject_cast<QToolButton *>(b.entries[i]) && c.width >= 23) { // buttons in full
                 EXPECT_LE(b.entries[i]->geometry().right(), c.width - 1) << "width " << c.width << ", entry " << i;
+            }
         }
     }
 }
