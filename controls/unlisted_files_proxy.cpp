@@ -259,8 +259,9 @@ QVariant UnlistedFilesProxy::data(const QModelIndex &index, int role) const
 
 QMap<int, QVariant> UnlistedFilesProxy::itemData(const QModelIndex &index) const
 {
+    // The generic reading of data() role by role; the proxy's own would map into the source.
     if (isUnlisted(index))
-        return QAbstractItemModel::itemData(index);
+        return QAbstractItemModel::itemData(index); // NOLINT(bugprone-parent-virtual-call)
     return QIdentityProxyModel::itemData(index);
 }
 
@@ -275,7 +276,7 @@ QModelIndexList UnlistedFilesProxy::match(const QModelIndex &start, int role, co
                                           Qt::MatchFlags flags) const
 {
     // Walks this model's own rows, so typing a name in the view finds the added files too.
-    return QAbstractItemModel::match(start, role, value, hits, flags);
+    return QAbstractItemModel::match(start, role, value, hits, flags); // NOLINT(bugprone-parent-virtual-call)
 }
 
 } // namespace discavo::controls
