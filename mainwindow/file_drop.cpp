@@ -33,7 +33,7 @@ QString droppableFile(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1)
         return {};
-    const QString path = media::localFileName(urls.constFirst());
+    QString path = media::localFileName(urls.constFirst());
     if (path.isEmpty() || isFolder(path))
         return {};
     return path;

@@ -26,7 +26,7 @@ QTemporaryDir &folder()
 // A tagged MP3 (ID3v2.3 in UTF-16 with a 300x300 cover) and a GBK ID3v1 one.
 QString file(int which)
 {
-    const QString path = folder().filePath(which == 0 ? QStringLiteral("cover.mp3") : QStringLiteral("v1.mp3"));
+    QString path = folder().filePath(which == 0 ? QStringLiteral("cover.mp3") : QStringLiteral("v1.mp3"));
     if (!QFileInfo::exists(path)) {
         if (which == 0)
             testing::writeMp3(path, testing::id3v2Tag(3, {testing::utf16Frame("TIT2", QStringLiteral("月亮代表我的心")),

@@ -71,7 +71,7 @@ QString escapedName(const QByteArray &bytes)
 
 QString readableName(const QByteArray &bytes)
 {
-    const QString kept = fileNameFromBytes(bytes);
+    QString kept = fileNameFromBytes(bytes);
     if (!hasEscapedByte(kept))
         return kept;
     const QString decoded = gb18030(bytes);

@@ -98,6 +98,8 @@ public:
 
     // Called on the GUI thread after the device changed on its own (the end of the medium,
     // an error, its window closed); not after the caller's own commands.
+    // By value: the devices keep the listener, moved in.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void setChangeListener(std::function<void()> listener) { (void)listener; }
 
     // The device's own time format: Frames for a device with video, else Milliseconds.

@@ -34,7 +34,7 @@ QString cachedCover(const QByteArray &image, const QString &folder)
     if (suffix.isEmpty() || !QDir().mkpath(folder))
         return {};
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
-    const QString path = QDir(folder).filePath(hash + QLatin1Char('.') + suffix);
+    QString path = QDir(folder).filePath(hash + QLatin1Char('.') + suffix);
     if (QFileInfo::exists(path)) {
         // Used again: it counts as new, so the cache keeps what is played.
         QFile(path).setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);

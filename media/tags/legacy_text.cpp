@@ -104,7 +104,7 @@ QString decodeLegacy(const QByteArray &field, LegacyEncoding encoding)
 QByteArray sessionLocaleName()
 {
     for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const QByteArray value = qgetenv(name);
+        QByteArray value = qgetenv(name);
         if (!value.isEmpty())
             return value;
     }

@@ -11,8 +11,10 @@ namespace discavo::media::tags {
 namespace {
 
 // TagLib reads INFO text as UTF-8 unless told otherwise, which loses GBK and Windows-1252
-// bytes; read as Latin-1, one character per byte, they come back whole.
-class KeepBytes : public TagLib::RIFF::Info::StringHandler {
+// bytes; read as Latin-1, one character per byte, they come back whole. TagLib's handler
+// base has no virtual destructor; the one handler is static, never deleted through it.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
+class KeepBytes final : public TagLib::RIFF::Info::StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector &data) const override
     {

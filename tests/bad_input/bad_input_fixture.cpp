@@ -52,7 +52,7 @@ void BadInputTest::TearDown()
 
 QString BadInputTest::put(const QString &name, const QByteArray &bytes)
 {
-    const QString file = folder.filePath(name);
+    QString file = folder.filePath(name);
     media::test::writeBytes(file, bytes);
     return file;
 }

@@ -32,7 +32,7 @@ QString putDamaged(const QTemporaryDir &dir, const char *extension, Damage damag
         for (const CorpusFile &file : damagedFiles(format, valid, other)) {
             if (file.damage != damage)
                 continue;
-            const QString path = dir.filePath(QString::fromStdString(file.name));
+            QString path = dir.filePath(QString::fromStdString(file.name));
             media::test::writeBytes(path, file.bytes);
             return path;
         }

@@ -55,7 +55,7 @@ QString writeCdImage(const QString &dir, const QString &name, const std::vector<
         start += t.sectors;
     }
     writeFile(QDir(dir).filePath(name + QStringLiteral(".bin")), bin);
-    const QString cuePath = QDir(dir).filePath(name + QStringLiteral(".cue"));
+    QString cuePath = QDir(dir).filePath(name + QStringLiteral(".cue"));
     writeFile(cuePath, cue.toUtf8());
     return cuePath;
 }

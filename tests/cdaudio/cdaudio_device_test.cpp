@@ -43,7 +43,7 @@ protected:
     // A stub for `track` named like the files a CD shows, and an environment on `drive`.
     QString stub(int track)
     {
-        const QString path = dir.filePath(QStringLiteral("Track%1.cda").arg(track, 2, 10, QLatin1Char('0')));
+        QString path = dir.filePath(QStringLiteral("Track%1.cda").arg(track, 2, 10, QLatin1Char('0')));
         cdtest::writeFile(path, cdtest::cdaStubBytes(cdtest::cdaStubForTrack(uint16_t(track))));
         return path;
     }
@@ -232,7 +232,7 @@ protected:
         case Drive::Missing:
             return dir.filePath(QStringLiteral("none.cue"));
         case Drive::ImageWithoutItsData: {
-            const QString cue = cdtest::writeCdImage(dir.path(), QStringLiteral("lost"), kAudioDisc);
+            QString cue = cdtest::writeCdImage(dir.path(), QStringLiteral("lost"), kAudioDisc);
             QFile::remove(dir.filePath(QStringLiteral("lost.bin")));
             return cue;
         }

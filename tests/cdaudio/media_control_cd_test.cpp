@@ -28,7 +28,7 @@ protected:
     }
     QString stub(int track)
     {
-        const QString path = dir.filePath(QStringLiteral("Track%1.cda").arg(track));
+        QString path = dir.filePath(QStringLiteral("Track%1.cda").arg(track));
         mci::cdtest::writeFile(path, mci::cdtest::cdaStubBytes(mci::cdtest::cdaStubForTrack(uint16_t(track))));
         return path;
     }

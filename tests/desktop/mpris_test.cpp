@@ -95,7 +95,7 @@ protected:
     // A running 30-second file, started from the bus.
     QString startLongFile()
     {
-        const QString file = wav("长曲 thirty.wav", 30000);
+        QString file = wav("长曲 thirty.wav", 30000);
         window->selectMediaFile(file);
         command("Play");
         EXPECT_TRUE(waitUntil([&] { return window->MciPlayer1->mode() == media::TMPModes::mpPlaying; }, 3000));

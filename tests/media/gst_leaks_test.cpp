@@ -107,7 +107,7 @@ QString filmWithSubtitles(const char *folder, const char *subtitleName, const QB
 {
     static QTemporaryDir dir;
     const QString at = dir.path() + QLatin1Char('/') + QLatin1String(folder);
-    const QString film = at + QStringLiteral("/film.avi");
+    QString film = at + QStringLiteral("/film.avi");
     if (!QFileInfo::exists(film)) {
         QDir().mkpath(at);
         writeBytes(film, readBytes(library().avi));

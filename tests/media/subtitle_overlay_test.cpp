@@ -62,7 +62,7 @@ protected:
     {
         folders.emplace_back(std::make_unique<QTemporaryDir>());
         const QString dir = folders.back()->path();
-        const QString file = dir + QStringLiteral("/movie.avi");
+        QString file = dir + QStringLiteral("/movie.avi");
         writeEncoded(file, QStringLiteral("subtitle-film"), 4);
         if (!subtitleName.isEmpty())
             writeBytes(dir + QLatin1Char('/') + subtitleName, subtitleBytes);

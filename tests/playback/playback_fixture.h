@@ -32,8 +32,8 @@ protected:
     // A mono 8 kHz tone of the given length.
     QString wav(const char *name, int milliseconds)
     {
-        const QString file = path(name);
-        media::test::writeSndfileWav(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8 * milliseconds);
+        QString file = path(name);
+        media::test::writeSndfileWav(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, int64_t{8} * milliseconds);
         return file;
     }
 

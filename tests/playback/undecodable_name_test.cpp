@@ -28,7 +28,7 @@ protected:
     // A short tone stored under these exact bytes in the test folder.
     QByteArray toneAt(const QByteArray &name)
     {
-        const QByteArray bytes = QFile::encodeName(folder.path()) + '/' + name;
+        QByteArray bytes = QFile::encodeName(folder.path()) + '/' + name;
         EXPECT_EQ(std::rename(QFile::encodeName(wav("plain.wav", 500)).constData(), bytes.constData()), 0);
         made.append(bytes);
         return bytes;

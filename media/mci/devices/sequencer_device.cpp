@@ -180,7 +180,7 @@ private:
 };
 
 // Far beyond any MIDI file: a file this large is no song of ours.
-constexpr int64_t kMaxMidiBytes = 64 * 1024 * 1024;
+constexpr int64_t kMaxMidiBytes = int64_t{64} * 1024 * 1024;
 
 } // namespace
 

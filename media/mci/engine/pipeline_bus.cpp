@@ -137,7 +137,7 @@ void GstPipelineDevice::waitUntilSettled(Wait &wait, steady_clock::time_point de
             keep(wait, std::move(*event));
     }
     if (wait.failure)
-        throw *wait.failure;
+        throw MciError(*wait.failure);
 }
 
 } // namespace discavo::mci

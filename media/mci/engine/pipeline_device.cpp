@@ -178,7 +178,7 @@ void GstPipelineDevice::seekPaused(const states::SeekPaused &seek)
     Wait wait{commandSince_};
     keepQueued(wait);
     if (wait.failure)
-        throw *wait.failure;
+        throw MciError(*wait.failure);
     wait.settled = false;
     streams_->pcm.stopFrame.store(streams_->pcm.source && seek.stop >= 0
                                       ? int64_t(gst_util_uint64_scale_round(uint64_t(seek.stop),

@@ -13,7 +13,7 @@ namespace discavo::mci {
 // comes out short (1.4 s for a 2 s file). `head` is up to kProgramStreamWindow bytes from
 // the start of the stream, `tail` as many from its end (the same bytes, in a short file).
 // nullopt when the file is no program stream.
-inline constexpr qsizetype kProgramStreamWindow = 512 * 1024;
+inline constexpr qsizetype kProgramStreamWindow = qsizetype{512} * 1024;
 std::optional<std::chrono::nanoseconds> programStreamLength(const QByteArray &head, const QByteArray &tail);
 
 } // namespace discavo::mci
