@@ -55,10 +55,7 @@ void TDiscavo_About::createComponents()
     setFocusProxy(Button1);
 }
 
-void TDiscavo_About::Button1Click()
-{
-    close();
-}
+void TDiscavo_About::Button1Click() { close(); }
 
 void TDiscavo_About::keyPressEvent(QKeyEvent *event)
 {

@@ -16,9 +16,11 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    if (auto *gauge = qobject_cast<Gauge *>(object); gauge && className == QLatin1String(Gauge::staticMetaObject.className()))
+    if (auto *gauge = qobject_cast<Gauge *>(object);
+        gauge && className == QLatin1String(Gauge::staticMetaObject.className()))
         return new AccessibleGauge(gauge);
-    if (auto *bar = qobject_cast<StatusBar *>(object); bar && className == QLatin1String(StatusBar::staticMetaObject.className()))
+    if (auto *bar = qobject_cast<StatusBar *>(object);
+        bar && className == QLatin1String(StatusBar::staticMetaObject.className()))
         return new AccessibleStatusBar(bar);
     return nullptr;
 }
@@ -30,10 +32,7 @@ public:
 
     bool isValid() const override { return !m_bar.isNull(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        return m_bar ? m_bar->window()->windowHandle() : nullptr;
-    }
+    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_bar.data()); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
@@ -102,15 +101,9 @@ void announcePanelText(StatusBar *bar, int panel)
     QAccessible::updateAccessibility(&nameChange);
 }
 
-AccessibleGauge::AccessibleGauge(Gauge *gauge)
-    : QAccessibleWidget(gauge, QAccessible::ProgressBar)
-{
-}
+AccessibleGauge::AccessibleGauge(Gauge *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
-const Gauge *AccessibleGauge::gauge() const
-{
-    return static_cast<const Gauge *>(widget());
-}
+const Gauge *AccessibleGauge::gauge() const { return static_cast<const Gauge *>(widget()); }
 
 void *AccessibleGauge::interface_cast(QAccessible::InterfaceType type)
 {
@@ -121,10 +114,7 @@ void *AccessibleGauge::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
-QString AccessibleGauge::percentText() const
-{
-    return QStringLiteral("%1%").arg(gauge()->percentDone());
-}
+QString AccessibleGauge::percentText() const { return QStringLiteral("%1%").arg(gauge()->percentDone()); }
 
 QString AccessibleGauge::text(QAccessible::Text t) const
 {
@@ -146,10 +136,7 @@ QString AccessibleGauge::text(int startOffset, int endOffset) const
     return all.mid(startOffset, endOffset - startOffset);
 }
 
-int AccessibleGauge::characterCount() const
-{
-    return int(percentText().size());
-}
+int AccessibleGauge::characterCount() const { return int(percentText().size()); }
 
 QString AccessibleGauge::attributes(int offset, int *startOffset, int *endOffset) const
 {
@@ -159,10 +146,7 @@ QString AccessibleGauge::attributes(int offset, int *startOffset, int *endOffset
     return {};
 }
 
-AccessibleStatusBar::AccessibleStatusBar(StatusBar *bar)
-    : QAccessibleWidget(bar, QAccessible::StatusBar)
-{
-}
+AccessibleStatusBar::AccessibleStatusBar(StatusBar *bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
 
 AccessibleStatusBar::~AccessibleStatusBar()
 {
@@ -184,10 +168,7 @@ QAccessibleInterface *AccessibleStatusBar::panel(int index) const
     return m_panels[index];
 }
 
-int AccessibleStatusBar::childCount() const
-{
-    return StatusBar::kPanelCount + QAccessibleWidget::childCount();
-}
+int AccessibleStatusBar::childCount() const { return StatusBar::kPanelCount + QAccessibleWidget::childCount(); }
 
 QAccessibleInterface *AccessibleStatusBar::child(int index) const
 {

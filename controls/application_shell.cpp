@@ -7,10 +7,7 @@
 
 namespace discavo::controls {
 
-ApplicationShell::ApplicationShell(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
-}
+ApplicationShell::ApplicationShell(int &argc, char **argv) : QApplication(argc, argv) {}
 
 ApplicationShell *ApplicationShell::instance()
 {

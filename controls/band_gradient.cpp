@@ -34,8 +34,7 @@ void paintBandGradient(QPainter &painter, const QSize &clientSize)
 {
     for (const GradientBand &band : gradientBands(clientSize.height())) {
         if (band.bottom > band.top)
-            painter.fillRect(0, band.top, clientSize.width(), band.bottom - band.top,
-                             QColor(0, 0, band.blue));
+            painter.fillRect(0, band.top, clientSize.width(), band.bottom - band.top, QColor(0, 0, band.blue));
     }
 }
 

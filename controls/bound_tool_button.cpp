@@ -7,9 +7,7 @@
 namespace discavo::controls {
 
 BoundToolButton::BoundToolButton(QAction *item, int imageIndex, const QIcon &image, QWidget *parent)
-    : QToolButton(parent)
-    , m_item(item)
-    , m_imageIndex(imageIndex)
+    : QToolButton(parent), m_item(item), m_imageIndex(imageIndex)
 {
     setText(item->text());
     setStatusTip(item->statusTip());

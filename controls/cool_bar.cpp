@@ -39,8 +39,7 @@ std::vector<int> bandWidths(const std::vector<int> &preferred, int available)
 
 } // namespace
 
-CoolBar::CoolBar(QWidget *parent)
-    : QWidget(parent)
+CoolBar::CoolBar(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     resize(width(), rowsHeight());
@@ -71,15 +70,9 @@ QSize CoolBar::sizeHint() const
     return {widest, rowsHeight()};
 }
 
-QSize CoolBar::minimumSizeHint() const
-{
-    return {kMinBandWidth, rowsHeight()};
-}
+QSize CoolBar::minimumSizeHint() const { return {kMinBandWidth, rowsHeight()}; }
 
-std::vector<std::vector<QRect>> CoolBar::bandRects() const
-{
-    return bandRects(width());
-}
+std::vector<std::vector<QRect>> CoolBar::bandRects() const { return bandRects(width()); }
 
 std::vector<std::vector<QRect>> CoolBar::bandRects(int barWidth) const
 {
@@ -110,10 +103,7 @@ std::vector<std::vector<QRect>> CoolBar::bandRects(int barWidth) const
     return rects;
 }
 
-int CoolBar::rowsHeight() const
-{
-    return heightForWidth(width());
-}
+int CoolBar::rowsHeight() const { return heightForWidth(width()); }
 
 int CoolBar::heightForWidth(int barWidth) const
 {
@@ -162,10 +152,7 @@ void CoolBar::paintEvent(QPaintEvent *)
     qDrawShadeLine(&painter, 0, height() - 2, width(), height() - 2, palette());
 }
 
-void CoolBar::resizeEvent(QResizeEvent *)
-{
-    fitRows();
-}
+void CoolBar::resizeEvent(QResizeEvent *) { fitRows(); }
 
 bool CoolBar::event(QEvent *event)
 {

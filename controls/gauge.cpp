@@ -25,8 +25,7 @@ int barRight(int innerWidth, int percent)
 
 } // namespace
 
-Gauge::Gauge(QWidget *parent)
-    : QWidget(parent)
+Gauge::Gauge(QWidget *parent) : QWidget(parent)
 {
     // Every pixel comes from the composed picture, so nothing beneath needs erasing.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,8 +35,7 @@ Gauge::Gauge(QWidget *parent)
 void Gauge::setMinValue(int value)
 {
     if (value > m_maxValue)
-        throw ERangeError(-std::int64_t{std::numeric_limits<std::int32_t>::max()},
-                          std::int64_t{m_maxValue} - 1);
+        throw ERangeError(-std::int64_t{std::numeric_limits<std::int32_t>::max()}, std::int64_t{m_maxValue} - 1);
     const int percentBefore = percentDone();
     m_minValue = value;
     m_progress = std::max(m_progress, value);
@@ -95,10 +93,7 @@ void Gauge::setShowText(bool show)
     update();
 }
 
-QSize Gauge::sizeHint() const
-{
-    return {224, 24};
-}
+QSize Gauge::sizeHint() const { return {224, 24}; }
 
 void Gauge::paintEvent(QPaintEvent *)
 {

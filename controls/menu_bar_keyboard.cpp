@@ -9,9 +9,7 @@
 namespace discavo::controls {
 
 MenuBarKeyboard::MenuBarKeyboard(QWidget *window, std::vector<BoundToolButton *> buttons)
-    : QObject(window)
-    , m_window(window)
-    , m_buttons(std::move(buttons))
+    : QObject(window), m_window(window), m_buttons(std::move(buttons))
 {
     window->installEventFilter(this);
 }
@@ -114,10 +112,7 @@ void MenuBarKeyboard::highlight(int index)
         m_buttons[size_t(m_highlighted)]->setDown(true);
 }
 
-void MenuBarKeyboard::leave()
-{
-    highlight(-1);
-}
+void MenuBarKeyboard::leave() { highlight(-1); }
 
 void MenuBarKeyboard::pressHighlighted()
 {

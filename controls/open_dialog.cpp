@@ -32,8 +32,7 @@ void placeDialog(QWidget &dialog)
         return;
     const QRect area = screen->geometry();
     const QSize size = dialog.frameGeometry().size();
-    dialog.move(area.left() + (area.width() - size.width()) / 2,
-                area.top() + (area.height() - size.height()) / 3);
+    dialog.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
 }
 
 } // namespace
@@ -55,10 +54,7 @@ QString toNameFilter(const FilterEntry &entry)
     return entry.text + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-OpenDialog::OpenDialog(QObject *owner)
-    : QObject(owner)
-{
-}
+OpenDialog::OpenDialog(QObject *owner) : QObject(owner) {}
 
 bool OpenDialog::execute(QWidget *parent)
 {

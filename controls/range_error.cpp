@@ -13,9 +13,6 @@ std::string rangeText(std::int64_t lowest, std::int64_t highest)
 
 } // namespace
 
-ERangeError::ERangeError(std::int64_t lowest, std::int64_t highest)
-    : std::runtime_error(rangeText(lowest, highest))
-{
-}
+ERangeError::ERangeError(std::int64_t lowest, std::int64_t highest) : std::runtime_error(rangeText(lowest, highest)) {}
 
 } // namespace discavo::controls

@@ -28,9 +28,7 @@ void checkPanel(int panel)
 
 } // namespace
 
-StatusBar::StatusBar(QWidget *parent)
-    : QWidget(parent)
-    , m_sizeGrip(new QSizeGrip(this))
+StatusBar::StatusBar(QWidget *parent) : QWidget(parent), m_sizeGrip(new QSizeGrip(this))
 {
     setFont(QApplication::font("QStatusBar"));
     setBackgroundRole(QPalette::Button);
@@ -64,10 +62,7 @@ QRect StatusBar::panelRect(int panel) const
     return {kFirstPanelWidth, 0, width() - kFirstPanelWidth, height()};
 }
 
-QSize StatusBar::sizeHint() const
-{
-    return {kFirstPanelWidth + m_sizeGrip->sizeHint().width(), kHeight};
-}
+QSize StatusBar::sizeHint() const { return {kFirstPanelWidth + m_sizeGrip->sizeHint().width(), kHeight}; }
 
 void StatusBar::paintEvent(QPaintEvent *)
 {

@@ -5,8 +5,7 @@
 
 namespace discavo::controls {
 
-ToolBar::ToolBar(QWidget *parent)
-    : QWidget(parent)
+ToolBar::ToolBar(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);

@@ -40,7 +40,9 @@ bool shownUnder(const QString &name, const QFileSystemModel &model)
         return false;
     const QStringList patterns = model.nameFilters();
     return patterns.isEmpty() || std::any_of(patterns.cbegin(), patterns.cend(), [&name](const QString &pattern) {
-               return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+               return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                   .match(name)
+                   .hasMatch();
            });
 }
 
@@ -53,7 +55,7 @@ const UnlistedNameOffers *UnlistedNameOffers::attach(QFileDialog &dialog, Unlist
         return nullptr;
     QCompleter *qtCompleter = field->completer();
     return new UnlistedNameOffers(dialog, *field, *qtCompleter, *qobject_cast<QFileSystemModel *>(qtCompleter->model()),
-                           std::move(lister));
+                                  std::move(lister));
 }
 
 UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QCompleter &qtCompleter,
@@ -99,7 +101,7 @@ UnlistedNameOffers::Place UnlistedNameOffers::placeOf(const QString &text) const
     const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
     const QString typedFolder = text.left(slash + 1);
     const QString folder = QDir::isAbsolutePath(typedFolder) ? typedFolder
-                                                              : m_dialog.directory().absoluteFilePath(typedFolder);
+                                                             : m_dialog.directory().absoluteFilePath(typedFolder);
     return {QDir::cleanPath(folder), typedFolder};
 }
 

@@ -15,18 +15,11 @@ namespace discavo::desktop {
 
 namespace {
 
-bool is(const MprisSnapshot &state, const char *status)
-{
-    return state.playbackStatus == QLatin1String(status);
-}
+bool is(const MprisSnapshot &state, const char *status) { return state.playbackStatus == QLatin1String(status); }
 
 } // namespace
 
-MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService *service)
-    : QDBusAbstractAdaptor(service)
-    , m_service(*service)
-{
-}
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService *service) : QDBusAbstractAdaptor(service), m_service(*service) {}
 
 QString MprisPlayerAdaptor::playbackStatus() const { return m_service.current().playbackStatus; }
 QVariantMap MprisPlayerAdaptor::metadata() const { return metadataMap(m_service.current(), m_service.trackId()); }
@@ -108,10 +101,7 @@ void MprisPlayerAdaptor::Previous()
         run(&mainwindow::TDiscavo::Control_backClick);
 }
 
-void MprisPlayerAdaptor::seekTo(qint64 positionUs)
-{
-    m_service.window().seekTo(int32_t(positionUs / 1000));
-}
+void MprisPlayerAdaptor::seekTo(qint64 positionUs) { m_service.window().seekTo(int32_t(positionUs / 1000)); }
 
 void MprisPlayerAdaptor::Seek(qlonglong Offset)
 {

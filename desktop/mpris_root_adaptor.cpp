@@ -6,34 +6,20 @@
 #include "mainwindow/t_discavo.h"
 #include "mainwindow/version_texts.h"
 
-
 namespace discavo::desktop {
 
-MprisRootAdaptor::MprisRootAdaptor(MprisService *service)
-    : QDBusAbstractAdaptor(service)
-    , m_service(*service)
-{
-}
+MprisRootAdaptor::MprisRootAdaptor(MprisService *service) : QDBusAbstractAdaptor(service), m_service(*service) {}
 
-QString MprisRootAdaptor::identity() const
-{
-    return mainwindow::kApplicationTitle;
-}
+QString MprisRootAdaptor::identity() const { return mainwindow::kApplicationTitle; }
 
 QString MprisRootAdaptor::desktopEntry() const
 {
     return QStringLiteral("discavo"); // packaging/discavo.desktop
 }
 
-QStringList MprisRootAdaptor::supportedUriSchemes() const
-{
-    return {QStringLiteral("file")};
-}
+QStringList MprisRootAdaptor::supportedUriSchemes() const { return {QStringLiteral("file")}; }
 
-QStringList MprisRootAdaptor::supportedMimeTypes() const
-{
-    return playableMimeTypes();
-}
+QStringList MprisRootAdaptor::supportedMimeTypes() const { return playableMimeTypes(); }
 
 void MprisRootAdaptor::Raise()
 {

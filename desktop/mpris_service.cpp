@@ -41,9 +41,7 @@ bool sessionBusAvailable()
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
 
-MprisService::MprisService(mainwindow::TDiscavo &window, const QDBusConnection &bus)
-    : m_window(window)
-    , m_bus(bus)
+MprisService::MprisService(mainwindow::TDiscavo &window, const QDBusConnection &bus) : m_window(window), m_bus(bus)
 {
     new MprisRootAdaptor(this);
     m_player = new MprisPlayerAdaptor(this);
@@ -61,7 +59,8 @@ MprisService::~MprisService()
 std::unique_ptr<MprisService> MprisService::start(mainwindow::TDiscavo &window, const QDBusConnection &bus)
 {
     std::unique_ptr<MprisService> service(new MprisService(window, bus));
-    if (!bus.isConnected() || !service->m_bus.registerObject(kObjectPath, service.get(), QDBusConnection::ExportAdaptors))
+    if (!bus.isConnected()
+        || !service->m_bus.registerObject(kObjectPath, service.get(), QDBusConnection::ExportAdaptors))
         return nullptr;
     for (const QString &name : {kBusName, kBusName + QStringLiteral(".instance%1").arg(::getpid())}) {
         if (claimName(service->m_bus, name)) {
@@ -85,10 +84,7 @@ std::unique_ptr<MprisService> MprisService::start(mainwindow::TDiscavo &window, 
     return service;
 }
 
-QString MprisService::trackId() const
-{
-    return QStringLiteral("/io/github/discavo/Discavo/Track/%1").arg(m_track);
-}
+QString MprisService::trackId() const { return QStringLiteral("/io/github/discavo/Discavo/Track/%1").arg(m_track); }
 
 MprisSnapshot MprisService::current() const
 {
@@ -122,7 +118,7 @@ bool MprisService::acceptCommand()
     if (!QApplication::activeModalWidget())
         return true;
     sendErrorReply(QStringLiteral("io.github.discavo.Discavo.Error.DialogOpen"),
-                        QStringLiteral("A dialog of the player is open"));
+                   QStringLiteral("A dialog of the player is open"));
     return false;
 }
 

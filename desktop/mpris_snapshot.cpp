@@ -70,10 +70,11 @@ QVariantMap changedProperties(const MprisSnapshot &before, const MprisSnapshot &
     if (before.file != after.file || before.lengthUs != after.lengthUs || before.description != after.description
         || beforeTrack != afterTrack)
         changed.insert(QStringLiteral("Metadata"), metadataMap(after, afterTrack));
-    const std::pair<const char *, bool MprisSnapshot::*> flags[] = {
-        {"CanPlay", &MprisSnapshot::canPlay},         {"CanPause", &MprisSnapshot::canPause},
-        {"CanSeek", &MprisSnapshot::canSeek},         {"CanGoNext", &MprisSnapshot::canGoNext},
-        {"CanGoPrevious", &MprisSnapshot::canGoPrevious}};
+    const std::pair<const char *, bool MprisSnapshot::*> flags[] = {{"CanPlay", &MprisSnapshot::canPlay},
+                                                                    {"CanPause", &MprisSnapshot::canPause},
+                                                                    {"CanSeek", &MprisSnapshot::canSeek},
+                                                                    {"CanGoNext", &MprisSnapshot::canGoNext},
+                                                                    {"CanGoPrevious", &MprisSnapshot::canGoPrevious}};
     for (const auto &[name, flag] : flags) {
         if (before.*flag != after.*flag)
             changed.insert(QString::fromLatin1(name), after.*flag);

@@ -24,14 +24,14 @@ struct TrackDescription {
 // description once it is known. Times in microseconds, as MPRIS counts them.
 struct MprisSnapshot {
     QString playbackStatus = QStringLiteral("Stopped"); // "Playing", "Paused" or "Stopped"
-    QString file;              // the chosen file, empty before any choice
-    qint64 lengthUs = -1;      // -1 while no device is open
+    QString file;                                       // the chosen file, empty before any choice
+    qint64 lengthUs = -1;                               // -1 while no device is open
     qint64 positionUs = 0;
-    bool canPlay = false;      // "播放文件", or "继续播放" while paused
-    bool canPause = false;     // "暂停播放"
-    bool canSeek = false;      // the 10-second jumps
-    bool canGoNext = false;    // "后移10秒"
-    bool canGoPrevious = false; // "前移10秒"
+    bool canPlay = false;         // "播放文件", or "继续播放" while paused
+    bool canPause = false;        // "暂停播放"
+    bool canSeek = false;         // the 10-second jumps
+    bool canGoNext = false;       // "后移10秒"
+    bool canGoPrevious = false;   // "前移10秒"
     TrackDescription description; // empty until read
 
     bool operator==(const MprisSnapshot &) const = default;

@@ -12,6 +12,7 @@ namespace {
 using T = TDiscavo;
 using enum CommandGroup;
 
+// clang-format off
 const Command kCommands[] = {
     {.item = &T::Control_SeleteFile, .itemName = "Control_SeleteFile", .caption = "选定媒体文件",
      .hint = "选定播放的媒体文件", .imageIndex = 9, .handler = &T::Control_SeleteFileClick,
@@ -52,45 +53,30 @@ const Command kCommands[] = {
      .hint = "关于本软件", .imageIndex = 2, .ctrlKey = Qt::Key_A, .handler = &T::AboutClick,
      .button = &T::ToolButton6, .buttonName = "ToolButton6"},
 };
+// clang-format on
 
 const ToolBarSlot kToolBar2[] = {
-    {.button = &T::ToolButton2},
-    {.separator = &T::ToolButton7, .separatorName = "ToolButton7"},
-    {.button = &T::ToolButton_SeleteFile},
-    {.button = &T::ToolButton_play},
-    {.button = &T::ToolButton_stop},
-    {.button = &T::ToolButton_pause},
-    {.button = &T::ToolButton_resume},
-    {.button = &T::ToolButton_prev},
-    {.button = &T::ToolButton_back},
-    {.button = &T::ToolButton_next},
-    {.button = &T::ToolButton_last},
-    {.separator = &T::ToolButton4, .separatorName = "ToolButton4"},
-    {.button = &T::ToolButton6},
-    {.separator = &T::ToolButton8, .separatorName = "ToolButton8"},
-    {.button = &T::ToolButton5},
-    {.separator = &T::ToolButton1, .separatorName = "ToolButton1"},
+    {.button = &T::ToolButton2},           {.separator = &T::ToolButton7, .separatorName = "ToolButton7"},
+    {.button = &T::ToolButton_SeleteFile}, {.button = &T::ToolButton_play},
+    {.button = &T::ToolButton_stop},       {.button = &T::ToolButton_pause},
+    {.button = &T::ToolButton_resume},     {.button = &T::ToolButton_prev},
+    {.button = &T::ToolButton_back},       {.button = &T::ToolButton_next},
+    {.button = &T::ToolButton_last},       {.separator = &T::ToolButton4, .separatorName = "ToolButton4"},
+    {.button = &T::ToolButton6},           {.separator = &T::ToolButton8, .separatorName = "ToolButton8"},
+    {.button = &T::ToolButton5},           {.separator = &T::ToolButton1, .separatorName = "ToolButton1"},
 };
 
 // A start enables stop first; the return to idle disables pause and resume before stop.
-const CommandItem kTransportEnableOrder[] = {&T::Control_stop, &T::Control_pause, &T::Control_resume,
-                                             &T::Control_back, &T::Control_next, &T::control_prev,
-                                             &T::control_last};
-const CommandItem kTransportDisableOrder[] = {&T::Control_pause, &T::Control_resume, &T::Control_stop,
-                                              &T::Control_back, &T::Control_next, &T::control_prev,
-                                              &T::control_last};
+const CommandItem kTransportEnableOrder[] = {&T::Control_stop, &T::Control_pause, &T::Control_resume, &T::Control_back,
+                                             &T::Control_next, &T::control_prev,  &T::control_last};
+const CommandItem kTransportDisableOrder[] = {&T::Control_pause, &T::Control_resume, &T::Control_stop, &T::Control_back,
+                                              &T::Control_next,  &T::control_prev,   &T::control_last};
 
 } // namespace
 
-std::span<const Command> commands()
-{
-    return kCommands;
-}
+std::span<const Command> commands() { return kCommands; }
 
-std::span<const ToolBarSlot> toolBar2Layout()
-{
-    return kToolBar2;
-}
+std::span<const ToolBarSlot> toolBar2Layout() { return kToolBar2; }
 
 const Command &commandOfButton(controls::BoundToolButton *TDiscavo::*button)
 {
@@ -100,15 +86,9 @@ const Command &commandOfButton(controls::BoundToolButton *TDiscavo::*button)
     return *row;
 }
 
-std::span<const CommandItem> transportEnableOrder()
-{
-    return kTransportEnableOrder;
-}
+std::span<const CommandItem> transportEnableOrder() { return kTransportEnableOrder; }
 
-std::span<const CommandItem> transportDisableOrder()
-{
-    return kTransportDisableOrder;
-}
+std::span<const CommandItem> transportDisableOrder() { return kTransportDisableOrder; }
 
 const Command &commandOfItem(CommandItem item)
 {

@@ -32,10 +32,7 @@ void TDiscavo::mouseMoveEvent(QMouseEvent *event)
         FormMouseMove();
 }
 
-void TDiscavo::FormMouseMove()
-{
-    StatusBar1->setPanelText(0, kVersionStatusText);
-}
+void TDiscavo::FormMouseMove() { StatusBar1->setPanelText(0, kVersionStatusText); }
 
 bool TDiscavo::event(QEvent *event)
 {

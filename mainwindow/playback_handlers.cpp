@@ -26,10 +26,7 @@ namespace {
 const QString kMediaFilter = QStringLiteral(
     "音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)|*.WAV;*.MID;*.RMI;*.CDA|视频文件(*.AVI,*.DAT)|*.AVI;*.DAT|所有文件(*.*)|*.*");
 
-QString fileNamePart(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
+QString fileNamePart(const QString &path) { return QFileInfo(path).fileName(); }
 
 // Left and Top of the whole desktop, then the primary screen's width and height in
 // Right and Bottom, which the media control reads as the image's size.

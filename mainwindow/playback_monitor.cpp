@@ -21,10 +21,7 @@ namespace {
 
 using media::TMPModes;
 
-QString animationFrameName(int32_t frame)
-{
-    return QStringLiteral("cd%1").arg(frame);
-}
+QString animationFrameName(int32_t frame) { return QStringLiteral("cd%1").arg(frame); }
 
 } // namespace
 

@@ -19,7 +19,7 @@ class Gauge;
 class OpenDialog;
 class StatusBar;
 class ToolBar;
-}
+} // namespace discavo::controls
 
 namespace discavo::mainwindow {
 
@@ -134,8 +134,8 @@ private:
     void publishCommands();
     void dropControlMenu();
     QPoint controlMenuPosition(const QSize &menuSize) const;
-    controls::BoundToolButton *addBoundButton(controls::ToolBar *bar, QAction *item, int imageIndex,
-                                              const char *name, int width, int height);
+    controls::BoundToolButton *addBoundButton(controls::ToolBar *bar, QAction *item, int imageIndex, const char *name,
+                                              int width, int height);
     QAction *addItem(QMenu *menu, const Command &command);
     QMenu *addSubmenu(const char *name, const QString &caption, const QString &hint, QAction *TDiscavo::*field);
     // Enables or disables every transport command pair, item first, in the order of each.

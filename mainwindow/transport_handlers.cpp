@@ -27,10 +27,7 @@ void sendCommandString(media::CommandStrings &strings, QStringView command, QWid
 
 } // namespace
 
-void TDiscavo::Control_stopClick()
-{
-    MciPlayer1->stop();
-}
+void TDiscavo::Control_stopClick() { MciPlayer1->stop(); }
 
 void TDiscavo::Control_pauseClick()
 {

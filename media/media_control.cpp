@@ -30,7 +30,8 @@ QRect deviceRect(const QRect &controlRect)
 
 int32_t clamp32(int64_t value)
 {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The control's modes name the device's one by one; the compiler checks that each is named.
@@ -70,10 +71,7 @@ TMPTimeFormats timeFormatOf(mci::TimeFormat format)
 
 EMCIDeviceError::EMCIDeviceError(const QString &text) : std::runtime_error(text.toStdString()) {}
 
-QString EMCIDeviceError::text() const
-{
-    return QString::fromUtf8(what());
-}
+QString EMCIDeviceError::text() const { return QString::fromUtf8(what()); }
 
 struct MediaControl::State {
     std::shared_ptr<const mci::DeviceEnvironment> environment;
@@ -103,22 +101,10 @@ struct MediaControl::State {
     bool frameFormat() const { return timeFormat == TMPTimeFormats::tfFrames; }
 
     // Device units <-> the control's time format.
-    int64_t toUnits(Ms time) const
-    {
-        return frameFormat() ? device->timeToFrame(time) : time.count();
-    }
-    Ms fromUnits(int64_t value) const
-    {
-        return frameFormat() ? device->frameToTime(value) : Ms(value);
-    }
-    int64_t lengthUnits() const
-    {
-        return frameFormat() ? device->lengthInFrames() : device->length().count();
-    }
-    int64_t positionUnits() const
-    {
-        return frameFormat() ? device->positionInFrames() : device->position().count();
-    }
+    int64_t toUnits(Ms time) const { return frameFormat() ? device->timeToFrame(time) : time.count(); }
+    Ms fromUnits(int64_t value) const { return frameFormat() ? device->frameToTime(value) : Ms(value); }
+    int64_t lengthUnits() const { return frameFormat() ? device->lengthInFrames() : device->length().count(); }
+    int64_t positionUnits() const { return frameFormat() ? device->positionInFrames() : device->position().count(); }
 
     // The error number stays the table's own; what was missing or wrong, and what the
     // library said, go to standard error, where a user or a bug report finds them.
@@ -161,10 +147,7 @@ struct MediaControl::State {
         state.setMode(device ? modeOf(device->mode()) : TMPModes::mpNotReady);
     }
 
-    int32_t positionMs() const
-    {
-        return device ? clamp32(device->position().count()) : 0;
-    }
+    int32_t positionMs() const { return device ? clamp32(device->position().count()) : 0; }
 
     // Runs one device command and keeps its error number (0 on success). Returns false on failure.
     template <typename F>
@@ -204,15 +187,9 @@ MediaControl::MediaControl(std::shared_ptr<const mci::DeviceEnvironment> environ
     d->state.m_position = [s = d.get()] { return s->positionMs(); };
 }
 
-MediaControl::~MediaControl()
-{
-    close();
-}
+MediaControl::~MediaControl() { close(); }
 
-const std::shared_ptr<const mci::DeviceEnvironment> &MediaControl::environment() const
-{
-    return d->environment;
-}
+const std::shared_ptr<const mci::DeviceEnvironment> &MediaControl::environment() const { return d->environment; }
 
 QString MediaControl::fileName() const { return d->fileName; }
 
@@ -289,10 +266,7 @@ void MediaControl::setEndPos(int32_t value)
 int32_t MediaControl::frames() const { return d->frames; }
 int32_t MediaControl::error() const { return d->error; }
 
-QString MediaControl::errorMessage() const
-{
-    return mci::errorText(d->error);
-}
+QString MediaControl::errorMessage() const { return mci::errorText(d->error); }
 
 void MediaControl::setPosition(int32_t value)
 {

@@ -13,7 +13,7 @@
 namespace discavo::mci {
 class Device;
 struct DeviceEnvironment;
-}
+} // namespace discavo::mci
 
 namespace discavo::media {
 
@@ -45,32 +45,32 @@ public:
     void setAutoRewind(bool on);
 
     // Queries and settings that never raise.
-    TMPModes mode() const;              // mpNotReady when no device is open
-    int32_t position() const;           // 0 when no device is open
+    TMPModes mode() const;    // mpNotReady when no device is open
+    int32_t position() const; // 0 when no device is open
     TMPTimeFormats timeFormat() const;
     void setTimeFormat(TMPTimeFormats format);
     void setDisplayRect(const QRect &rect); // Right/Bottom read as width/height
     QRect displayRect() const;
     int32_t startPos() const;
-    void setStartPos(int32_t value);    // armed for the next play only
+    void setStartPos(int32_t value); // armed for the next play only
     int32_t endPos() const;
-    void setEndPos(int32_t value);      // armed for the next play only
-    int32_t frames() const;             // frame step taken right after open
-    int32_t error() const;              // error number of the last command, 0 = success
-    QString errorMessage() const;       // text for error(); "未知的错误代号" when none
+    void setEndPos(int32_t value); // armed for the next play only
+    int32_t frames() const;        // frame step taken right after open
+    int32_t error() const;         // error number of the last command, 0 = success
+    QString errorMessage() const;  // text for error(); "未知的错误代号" when none
 
     // Operations that raise EMCIDeviceError when no device is open.
     void setPosition(int32_t value);
     int32_t length() const; // a read: 0 when the device cannot count in the time format
 
-    void open();    // closes any open device first; raises on failure
-    void close();   // silent with no device
+    void open();  // closes any open device first; raises on failure
+    void close(); // silent with no device
     void play();
     void stop();
-    void pause();   // pauses a playing device, resumes a paused one
-    void resume();  // falls back to play when the device refuses
-    void next();    // seeks to the end of the medium
-    void back();    // steps a video device back by frames(); others: nothing
+    void pause();  // pauses a playing device, resumes a paused one
+    void resume(); // falls back to play when the device refuses
+    void next();   // seeks to the end of the medium
+    void back();   // steps a video device back by frames(); others: nothing
 
     bool isOpen() const;
 

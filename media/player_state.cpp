@@ -2,10 +2,7 @@
 
 namespace discavo::media {
 
-int32_t PlayerState::positionMs() const
-{
-    return m_position && isOpen() ? m_position() : 0;
-}
+int32_t PlayerState::positionMs() const { return m_position && isOpen() ? m_position() : 0; }
 
 void PlayerState::publishCommands(const Commands &commands)
 {

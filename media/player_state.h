@@ -39,8 +39,8 @@ public:
 
 Q_SIGNALS:
     void modeChanged();
-    void fileChanged();               // another file chosen, opened or closed
-    void seeked(qint64 positionMs);   // the place jumped (a seek, a step, a restart)
+    void fileChanged();             // another file chosen, opened or closed
+    void seeked(qint64 positionMs); // the place jumped (a seek, a step, a restart)
     void errorRaised(int errorNumber);
     void commandsChanged();
 

@@ -34,9 +34,8 @@ const Recipe kRecipes[] = {
      "videoconvert ! mpeg2enc format=1 ! mpegvideoparse ! mpegpsmux name=mux ! filesink name=out "
      "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
      "avenc_mp2 bitrate=224000 ! mpegaudioparse ! mux."},
-    {"clip.mp3",
-     "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
-     "lamemp3enc bitrate=192 target=bitrate ! xingmux ! filesink name=out"},
+    {"clip.mp3", "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
+                 "lamemp3enc bitrate=192 target=bitrate ! xingmux ! filesink name=out"},
 };
 
 // 20 half-second notes at 120 bpm on a piano: 10 s.

@@ -6,8 +6,7 @@
 
 #include <ctime>
 
-FirstPaintProbe::FirstPaintProbe(QWidget *window, std::function<void()> then)
-    : QObject(window), then_(std::move(then))
+FirstPaintProbe::FirstPaintProbe(QWidget *window, std::function<void()> then) : QObject(window), then_(std::move(then))
 {
     window->installEventFilter(this);
 }

@@ -29,13 +29,15 @@ QString file(int which)
     QString path = folder().filePath(which == 0 ? QStringLiteral("cover.mp3") : QStringLiteral("v1.mp3"));
     if (!QFileInfo::exists(path)) {
         if (which == 0)
-            testing::writeMp3(path, testing::id3v2Tag(3, {testing::utf16Frame("TIT2", QStringLiteral("月亮代表我的心")),
-                                                          testing::utf16Frame("TPE1", QStringLiteral("邓丽君")),
-                                                          testing::coverFrame(testing::pngPicture(QSize(300, 300)))}),
+            testing::writeMp3(path,
+                              testing::id3v2Tag(3, {testing::utf16Frame("TIT2", QStringLiteral("月亮代表我的心")),
+                                                    testing::utf16Frame("TPE1", QStringLiteral("邓丽君")),
+                                                    testing::coverFrame(testing::pngPicture(QSize(300, 300)))}),
                               {});
         else
-            testing::writeMp3(path, {}, testing::id3v1Tag(testing::legacyBytes(QStringLiteral("但愿人长久"), "GB18030"),
-                                                          testing::legacyBytes(QStringLiteral("王菲"), "GB18030"), {}, 1));
+            testing::writeMp3(path, {},
+                              testing::id3v1Tag(testing::legacyBytes(QStringLiteral("但愿人长久"), "GB18030"),
+                                                testing::legacyBytes(QStringLiteral("王菲"), "GB18030"), {}, 1));
     }
     return path;
 }

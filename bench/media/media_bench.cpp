@@ -47,8 +47,8 @@ Files &files()
         media::test::writeSndfileWav(made.wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100 * 30);
         made.mid = d + "/long.mid";
         media::test::writeBytes(made.mid, longMidi());
-        for (auto [path, kind] : {std::pair{&made.avi, "avi"}, std::pair{&made.mpg, "mpg"},
-                                  std::pair{&made.mp3, "mp3"}, std::pair{&made.ogg, "ogg"}}) {
+        for (auto [path, kind] : {std::pair{&made.avi, "avi"}, std::pair{&made.mpg, "mpg"}, std::pair{&made.mp3, "mp3"},
+                                  std::pair{&made.ogg, "ogg"}}) {
             *path = d + "/long." + kind;
             media::test::writeEncoded(*path, QString::fromLatin1(kind), 30);
         }
@@ -66,10 +66,7 @@ const QString &fileFor(int index)
 
 const char *const kNames[] = {"wav", "mid", "avi", "mpg", "mp3", "ogg"};
 
-auto env()
-{
-    return std::make_shared<const mci::DeviceEnvironment>();
-}
+auto env() { return std::make_shared<const mci::DeviceEnvironment>(); }
 
 // A bare playbin with an appsink-free, fakesink video output (we draw frames ourselves; the
 // comparison keeps decode and audio output alike).
@@ -106,8 +103,8 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void BM_OpenToPlaying_Ours(benchmark::State &state)

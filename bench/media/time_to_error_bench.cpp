@@ -78,8 +78,9 @@ void BM_GstPlay(benchmark::State &state, QString path)
         peer.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer timer;
         timer.start();
-        peer.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("--audiosink=fakesink"),
-                                                     QStringLiteral("--videosink=fakesink"), path});
+        peer.start(QStringLiteral("gst-play-1.0"),
+                   {QStringLiteral("--no-interactive"), QStringLiteral("--audiosink=fakesink"),
+                    QStringLiteral("--videosink=fakesink"), path});
         const bool ended = peer.waitForFinished(kPeerLimitMs);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (!ended) {
@@ -104,9 +105,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     for (const auto &[name, path] : corpus().files) {
         benchmark::RegisterBenchmark(("TimeToError/ours/" + name).c_str(), BM_Ours, path)
-            ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(kRuns)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("TimeToError/gst-play-1.0/" + name).c_str(), BM_GstPlay, path)
-            ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(kRuns)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -65,8 +65,8 @@ public:
         mainwindow::unitState = {};
         // Track stubs name tracks of a disc image standing in for the drive.
         auto environment = std::make_shared<mci::DeviceEnvironment>();
-        environment->cdDrive =
-            mci::cdtest::writeCdImage(folder_.path(), QStringLiteral("disc"), {{true, 150, 440}}).toStdString();
+        environment->cdDrive = mci::cdtest::writeCdImage(folder_.path(), QStringLiteral("disc"), {{true, 150, 440}})
+                                   .toStdString();
         window_ = std::make_unique<mainwindow::TDiscavo>(environment);
         app::installMainForm(*controls::ApplicationShell::instance(), *window_);
         window_->show();

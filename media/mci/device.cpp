@@ -4,29 +4,14 @@
 
 namespace discavo::mci {
 
-int64_t Device::lengthInFrames() const
-{
-    throw MciError{kErrBadTimeFormat, {}};
-}
+int64_t Device::lengthInFrames() const { throw MciError{kErrBadTimeFormat, {}}; }
 
-int64_t Device::positionInFrames() const
-{
-    throw MciError{kErrBadTimeFormat, {}};
-}
+int64_t Device::positionInFrames() const { throw MciError{kErrBadTimeFormat, {}}; }
 
-Device::Ms Device::frameToTime(int64_t) const
-{
-    throw MciError{kErrBadTimeFormat, {}};
-}
+Device::Ms Device::frameToTime(int64_t) const { throw MciError{kErrBadTimeFormat, {}}; }
 
-int64_t Device::timeToFrame(Ms) const
-{
-    throw MciError{kErrBadTimeFormat, {}};
-}
+int64_t Device::timeToFrame(Ms) const { throw MciError{kErrBadTimeFormat, {}}; }
 
-void Device::step(int64_t)
-{
-    throw MciError{kErrUnsupportedFunction, {}};
-}
+void Device::step(int64_t) { throw MciError{kErrUnsupportedFunction, {}}; }
 
 } // namespace discavo::mci

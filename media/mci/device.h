@@ -85,8 +85,8 @@ public:
     // at once. Out-of-range or reversed bounds throw MciError{kErrOutOfRange}.
     virtual void play(std::optional<Ms> from = std::nullopt, std::optional<Ms> to = std::nullopt) = 0;
 
-    virtual void stop() = 0;   // stays at the current place
-    virtual void pause() = 0;  // a playing device pauses; otherwise nothing
+    virtual void stop() = 0;  // stays at the current place
+    virtual void pause() = 0; // a playing device pauses; otherwise nothing
     // Continues a paused device and returns at once. Throws MciError{kErrNotPaused} (the
     // device refuses) when the device is not paused; the caller may then issue play().
     virtual void resume() = 0;

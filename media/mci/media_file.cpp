@@ -31,10 +31,7 @@ MediaFile::MediaFile(QByteArray encodedPath) : path_(std::move(encodedPath))
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
-MediaFile::~MediaFile()
-{
-    ::close(fd_);
-}
+MediaFile::~MediaFile() { ::close(fd_); }
 
 QByteArray MediaFile::read(int64_t offset, int64_t count) const
 {

@@ -32,10 +32,7 @@ void keepInfoBytes()
 // TagLib's RIFF reader walks the top-level chunks of any RIFF form (WAVE, AVI, RMID).
 class RiffChunks : public TagLib::RIFF::File {
 public:
-    explicit RiffChunks(const char *name)
-        : TagLib::RIFF::File(name, LittleEndian)
-    {
-    }
+    explicit RiffChunks(const char *name) : TagLib::RIFF::File(name, LittleEndian) {}
     TagLib::Tag *tag() const override { return nullptr; }
     TagLib::AudioProperties *audioProperties() const override { return nullptr; }
     bool save() override { return false; }

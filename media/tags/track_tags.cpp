@@ -52,7 +52,7 @@ QList<RawField> id3v2Values(const TagLib::ID3v2::Tag &tag, const char *id)
     QList<RawField> values;
     for (const TagLib::String &value : frame->fieldList()) {
         values.append(frame->textEncoding() == TagLib::String::Latin1 ? RawField::undeclared(latin1Bytes(value))
-                                                                       : RawField::declared(text(value)));
+                                                                      : RawField::declared(text(value)));
     }
     return values;
 }
@@ -146,7 +146,8 @@ RawTags fromProperties(TagLib::File *file)
     const TagLib::PropertyMap properties = file->properties();
     const auto value = [&properties](const char *key) {
         const auto at = properties.find(key);
-        return at == properties.end() || at->second.isEmpty() ? RawField() : RawField::declared(text(at->second.front()));
+        return at == properties.end() || at->second.isEmpty() ? RawField()
+                                                              : RawField::declared(text(at->second.front()));
     };
     raw.title = value("TITLE");
     raw.album = value("ALBUM");

@@ -11,7 +11,7 @@
 namespace discavo::media::tags {
 
 struct TrackTags {
-    QString title;       // empty when the file names none
+    QString title; // empty when the file names none
     QStringList artists;
     QString album;
     QString albumArtist;

@@ -53,7 +53,7 @@ void draw_compact_disc(QImage &canvas, double cx, double cy)
                 colour = 'w';
             else {
                 const double angle = std::atan2(-dy, dx) * 180.0 / std::numbers::pi; // up is positive
-                const double across = angle - 10.0;                                // glint from 10 to 80 degrees
+                const double across = angle - 10.0;                                  // glint from 10 to 80 degrees
                 if (across >= 0.0 && across < 70.0)
                     colour = rainbow[int(across / 70.0 * 6.0)];
             }

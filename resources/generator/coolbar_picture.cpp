@@ -31,10 +31,7 @@ double smoothstep(double edge0, double edge1, double x)
     return t * t * (3.0 - 2.0 * t);
 }
 
-Rgb sky(int y)
-{
-    return mix({96, 160, 228}, {186, 218, 244}, double(y) / height);
-}
+Rgb sky(int y) { return mix({96, 160, 228}, {186, 218, 244}, double(y) / height); }
 
 double cloud_density(double x, double y)
 {

@@ -260,15 +260,9 @@ QImage right_wedge()
     });
 }
 
-QImage mirrored(const QImage &image)
-{
-    return image.mirrored(true, false);
-}
+QImage mirrored(const QImage &image) { return image.mirrored(true, false); }
 
-QString glyph_path(int index)
-{
-    return QStringLiteral("glyphs/glyph%1.png").arg(index, 2, 10, QLatin1Char('0'));
-}
+QString glyph_path(int index) { return QStringLiteral("glyphs/glyph%1.png").arg(index, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 

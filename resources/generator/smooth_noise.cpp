@@ -15,10 +15,7 @@ double lattice_value(int x, int y, unsigned seed)
     return double(h & 0xffffffu) / double(0x1000000);
 }
 
-double smooth(double t)
-{
-    return t * t * (3.0 - 2.0 * t);
-}
+double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
 
 double value_noise(double x, double y, int period, unsigned seed)
 {

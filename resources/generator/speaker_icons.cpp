@@ -65,8 +65,7 @@ bool on_wave(const Wave &wave, double x, double y)
     const double dy = y - wave_centre_y;
     const double distance = std::hypot(dx, dy);
     const double angle = std::abs(std::atan2(dy, dx)) * 180.0 / std::numbers::pi;
-    return distance >= wave.radius && distance < wave.radius + wave_thickness
-           && angle <= wave.half_angle;
+    return distance >= wave.radius && distance < wave.radius + wave_thickness && angle <= wave.half_angle;
 }
 
 QImage speaker_with_waves(std::initializer_list<Wave> waves)

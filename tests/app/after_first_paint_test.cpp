@@ -31,10 +31,13 @@ TEST(AfterFirstPaint, RunsOnceRightAfterTheFirstPaint)
 {
     PaintCount window;
     Deferred seen;
-    afterFirstPaint(window, [&] {
-        ++seen.runs;
-        seen.paintsBeforeRun = window.paints;
-    }, 60'000);
+    afterFirstPaint(
+        window,
+        [&] {
+            ++seen.runs;
+            seen.paintsBeforeRun = window.paints;
+        },
+        60'000);
     window.show();
     EXPECT_EQ(seen.runs, 0) << "ran before the event loop";
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.runs > 0; }, 10'000));
@@ -52,7 +55,8 @@ TEST(AfterFirstPaint, AWindowNeverPaintedStillGetsItByTheFallback)
 {
     PaintCount window; // never shown
     int runs = 0;
-    afterFirstPaint(window, [&] { ++runs; }, 10);
+    afterFirstPaint(
+        window, [&] { ++runs; }, 10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 10'000));
     window.show(); // the first paint after the fallback changes nothing
     QTest::qWait(50);
@@ -64,7 +68,8 @@ TEST(AfterFirstPaint, NothingRunsWhenTheWindowGoesFirst)
     int runs = 0;
     {
         PaintCount window;
-        afterFirstPaint(window, [&] { ++runs; }, 10);
+        afterFirstPaint(
+            window, [&] { ++runs; }, 10);
     }
     QTest::qWait(50);
     EXPECT_EQ(runs, 0);

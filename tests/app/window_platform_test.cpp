@@ -15,11 +15,11 @@ namespace {
 
 struct PlatformCase {
     const char *name;
-    const char *display;         // nullptr = unset
-    const char *waylandDisplay;  // nullptr = unset
-    const char *sessionType;     // nullptr = unset
-    const char *named;           // QT_QPA_PLATFORM before; nullptr = unset
-    const char *expected;        // QT_QPA_PLATFORM after; nullptr = still unset
+    const char *display;        // nullptr = unset
+    const char *waylandDisplay; // nullptr = unset
+    const char *sessionType;    // nullptr = unset
+    const char *named;          // QT_QPA_PLATFORM before; nullptr = unset
+    const char *expected;       // QT_QPA_PLATFORM after; nullptr = still unset
 };
 
 const PlatformCase kCases[] = {
@@ -80,14 +80,13 @@ TEST_P(WindowPlatform, GoesToX11OnlyWhereAWaylandSessionAlsoOffersIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, WindowPlatform, ::testing::ValuesIn(kCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sessions, WindowPlatform, ::testing::ValuesIn(kCases), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 } // namespace
 } // namespace discavo::testing

@@ -15,7 +15,7 @@ enum class Damage {
     HeaderCorrupted,   // the magic kept, the rest of the header random
     RandomAfterHeader, // the header kept, every byte after it random
     Empty,
-    OtherFormat,       // a valid file of another format
+    OtherFormat, // a valid file of another format
     RandomBytes,
 };
 

@@ -33,7 +33,8 @@ constexpr int kRunLimitMs = 6000;
 QString shownText(const PlayOutcome &outcome)
 {
     return QStringLiteral("错误|")
-           + mainwindow::playErrorText(outcome.error, outcome.errorMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+           + mainwindow::playErrorText(outcome.error, outcome.errorMessage)
+                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
@@ -88,7 +89,8 @@ PlayOutcome BadInputTest::playThroughWindow(const QString &file, const std::stri
     outcome.error = window->MciPlayer1->error();
     outcome.errorMessage = window->MciPlayer1->errorMessage();
     // One line per case, so a failing run shows what each case came to.
-    std::printf("[ case     ] %s: error %d %s\n", label.c_str(), outcome.error, outcome.errorMessage.toUtf8().constData());
+    std::printf("[ case     ] %s: error %d %s\n", label.c_str(), outcome.error,
+                outcome.errorMessage.toUtf8().constData());
     if (!outcome.played()) {
         EXPECT_EQ(outcome.dialog, shownText(outcome));
         EXPECT_NE(outcome.error, 0);

@@ -14,8 +14,8 @@
 namespace discavo::testing {
 
 struct PlayOutcome {
-    QString dialog;     // "caption|text" of the error dialog; empty when the file played
-    int32_t error = 0;  // the media control's error number after play
+    QString dialog;    // "caption|text" of the error dialog; empty when the file played
+    int32_t error = 0; // the media control's error number after play
     QString errorMessage;
     bool played() const { return dialog.isEmpty(); }
 };

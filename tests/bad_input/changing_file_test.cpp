@@ -59,10 +59,12 @@ TEST_F(ChangingFileTest, ARunWhoseFileChangesStillEndsAndReturnsToReady)
             const std::string label = std::string(c.name) + '.' + extension;
             SCOPED_TRACE(label);
             heartbeat->setCase(label);
-            const QString file = put(QString::fromStdString(label), media::test::readBytes(media::test::library().*valid));
+            const QString file = put(QString::fromStdString(label),
+                                     media::test::readBytes(media::test::library().*valid));
             select(file);
             ASSERT_EQ(play(), QString());
-            ASSERT_TRUE(waitUntil([&] { return window->MciPlayer1->position() >= 300 || !window->MciPlayer1->isOpen(); }));
+            ASSERT_TRUE(
+                waitUntil([&] { return window->MciPlayer1->position() >= 300 || !window->MciPlayer1->isOpen(); }));
             apply(c.change, file);
             EXPECT_TRUE(waitForReady(8000)) << "the run did not end";
             expectReady();

@@ -47,7 +47,9 @@ TEST_P(CorpusTest, EveryDamageEndsInTheErrorDialogOrARunBackToReady)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, CorpusTest, ::testing::ValuesIn(bad_input::corpusFormats()),
-                         [](const ::testing::TestParamInfo<CorpusFormat> &info) { return std::string(info.param.extension); });
+                         [](const ::testing::TestParamInfo<CorpusFormat> &info) {
+                             return std::string(info.param.extension);
+                         });
 
 struct HostileFile {
     const char *name;

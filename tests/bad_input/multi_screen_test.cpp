@@ -20,7 +20,7 @@ TEST_F(MultiScreenTest, AVideoOnADesktopWithANegativeLeftEdgeIsShownOnThePrimary
     heartbeat->setCase("video");
     select(media::test::library().avi);
     ASSERT_EQ(play(), QString());
-    const auto *video = [] () -> mci::VideoWindow * {
+    const auto *video = []() -> mci::VideoWindow * {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *v = qobject_cast<mci::VideoWindow *>(w); v && v->isVisible())
                 return v;

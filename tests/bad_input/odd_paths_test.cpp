@@ -25,18 +25,16 @@ TEST_F(OddPathTest, AFolderOrAFifoUnderAMediaNameIsRefusedAsNotAFile)
         const std::string folderName = std::string("folder.") + extension;
         SCOPED_TRACE(folderName);
         const QString folderPath = path(folderName.c_str());
-        const PlayOutcome inFolder = playThroughWindow(folderPath, folderName, [&] {
-            ASSERT_TRUE(QDir().mkdir(folderPath));
-        });
+        const PlayOutcome inFolder = playThroughWindow(folderPath, folderName,
+                                                       [&] { ASSERT_TRUE(QDir().mkdir(folderPath)); });
         EXPECT_EQ(inFolder.error, mci::kErrNotAFile);
 
         // A FIFO with no writer would block a reader that opens it for good.
         const std::string pipeName = std::string("pipe.") + extension;
         SCOPED_TRACE(pipeName);
         const QString pipePath = path(pipeName.c_str());
-        const PlayOutcome inPipe = playThroughWindow(pipePath, pipeName, [&] {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
-        });
+        const PlayOutcome inPipe = playThroughWindow(
+            pipePath, pipeName, [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0); });
         EXPECT_EQ(inPipe.error, mci::kErrNotAFile);
     }
 }

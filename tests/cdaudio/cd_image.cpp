@@ -21,7 +21,8 @@ QByteArray toneSectors(const ImageTrack &track)
     out.reserve(track.sectors * kSectorBytes);
     const int frames = track.sectors * kFramesPerSector;
     for (int i = 0; i < frames; ++i) {
-        const auto v = static_cast<int16_t>(std::lround(8000 * std::sin(2 * std::numbers::pi * track.toneHz * i / kRate)));
+        const auto v = static_cast<int16_t>(
+            std::lround(8000 * std::sin(2 * std::numbers::pi * track.toneHz * i / kRate)));
         for (int channel = 0; channel < 2; ++channel) {
             out.append(static_cast<char>(v & 0xff));
             out.append(static_cast<char>((v >> 8) & 0xff));

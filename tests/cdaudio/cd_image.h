@@ -9,7 +9,7 @@
 
 namespace discavo::mci::cdtest {
 
-inline constexpr int kSectorBytes = 2352;    // one raw CD sector: 588 stereo 16-bit frames
+inline constexpr int kSectorBytes = 2352; // one raw CD sector: 588 stereo 16-bit frames
 inline constexpr int kSectorsPerSecond = 75;
 
 struct ImageTrack {

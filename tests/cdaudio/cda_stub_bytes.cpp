@@ -30,7 +30,8 @@ void appendMsf(QByteArray &out, const Msf &m)
 
 Msf msfOfSectors(uint32_t sectors)
 {
-    return Msf{static_cast<uint8_t>(sectors / (75 * 60)), static_cast<uint8_t>(sectors / 75 % 60), static_cast<uint8_t>(sectors % 75)};
+    return Msf{static_cast<uint8_t>(sectors / (75 * 60)), static_cast<uint8_t>(sectors / 75 % 60),
+               static_cast<uint8_t>(sectors % 75)};
 }
 
 } // namespace

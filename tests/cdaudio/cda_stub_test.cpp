@@ -86,15 +86,39 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"OneByteShort", [](QByteArray &b) { b.chop(1); }, CdaStubFault::Truncated},
         Damage{"HeaderOnly", [](QByteArray &b) { b.truncate(12); }, CdaStubFault::Truncated},
         Damage{"OneByteTooMany", [](QByteArray &b) { b.append('\0'); }, CdaStubFault::TrailingData},
-        Damage{"BigEndianRiff", [](QByteArray &b) { poke(b, 0, {'R', 'I', 'F', 'X'}); }, CdaStubFault::NotRiff},
+        Damage{"BigEndianRiff",
+               [](QByteArray &b) {
+                   poke(b, 0, {'R', 'I', 'F', 'X'});
+               },
+               CdaStubFault::NotRiff},
         Damage{"RiffSizeOfALargerFile", [](QByteArray &b) { poke(b, 4, {37}); }, CdaStubFault::WrongRiffSize},
         Damage{"RiffSizeInTheHighByte", [](QByteArray &b) { poke(b, 7, {1}); }, CdaStubFault::WrongRiffSize},
-        Damage{"WaveForm", [](QByteArray &b) { poke(b, 8, {'W', 'A', 'V', 'E'}); }, CdaStubFault::NotCdda},
-        Damage{"DataChunkFirst", [](QByteArray &b) { poke(b, 12, {'d', 'a', 't', 'a'}); }, CdaStubFault::NoFormatChunk},
+        Damage{"WaveForm",
+               [](QByteArray &b) {
+                   poke(b, 8, {'W', 'A', 'V', 'E'});
+               },
+               CdaStubFault::NotCdda},
+        Damage{"DataChunkFirst",
+               [](QByteArray &b) {
+                   poke(b, 12, {'d', 'a', 't', 'a'});
+               },
+               CdaStubFault::NoFormatChunk},
         Damage{"WaveSizedFormatChunk", [](QByteArray &b) { poke(b, 16, {16}); }, CdaStubFault::WrongFormatSize},
-        Damage{"TrackZero", [](QByteArray &b) { poke(b, 22, {0, 0}); }, CdaStubFault::BadTrackNumber},
-        Damage{"Track100", [](QByteArray &b) { poke(b, 22, {100, 0}); }, CdaStubFault::BadTrackNumber},
-        Damage{"TrackInTheHighByte", [](QByteArray &b) { poke(b, 22, {1, 1}); }, CdaStubFault::BadTrackNumber},
+        Damage{"TrackZero",
+               [](QByteArray &b) {
+                   poke(b, 22, {0, 0});
+               },
+               CdaStubFault::BadTrackNumber},
+        Damage{"Track100",
+               [](QByteArray &b) {
+                   poke(b, 22, {100, 0});
+               },
+               CdaStubFault::BadTrackNumber},
+        Damage{"TrackInTheHighByte",
+               [](QByteArray &b) {
+                   poke(b, 22, {1, 1});
+               },
+               CdaStubFault::BadTrackNumber},
         Damage{"StartFrame75", [](QByteArray &b) { poke(b, 36, {75}); }, CdaStubFault::BadMsf},
         Damage{"StartSecond60", [](QByteArray &b) { poke(b, 37, {60}); }, CdaStubFault::BadMsf},
         Damage{"LengthFrame75", [](QByteArray &b) { poke(b, 40, {75}); }, CdaStubFault::BadMsf},
@@ -125,10 +149,7 @@ TEST_F(CdaStubFile, ReadsAStubFromDisk)
     EXPECT_EQ(readCdaStub(MediaFile(QFile::encodeName(path("Track12.cda")))), distinctiveStub());
 }
 
-TEST_F(CdaStubFile, MissingFileIsNotFound)
-{
-    EXPECT_EQ(errorReading(path("Track01.cda")), kErrFileNotFound);
-}
+TEST_F(CdaStubFile, MissingFileIsNotFound) { EXPECT_EQ(errorReading(path("Track01.cda")), kErrFileNotFound); }
 
 TEST_F(CdaStubFile, FolderIsNotAFile)
 {

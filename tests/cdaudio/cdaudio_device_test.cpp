@@ -54,7 +54,8 @@ protected:
         return env;
     }
     // Opened as the device factory opens it: looked at, then read through one descriptor.
-    static std::unique_ptr<Device> openStub(const QString &stubPath, const std::shared_ptr<const DeviceEnvironment> &env)
+    static std::unique_ptr<Device> openStub(const QString &stubPath,
+                                            const std::shared_ptr<const DeviceEnvironment> &env)
     {
         return openCdAudioDevice(MediaFile(QFile::encodeName(stubPath)), env);
     }
@@ -105,14 +106,13 @@ TEST_P(CdAudioTrack, OpensStoppedAtTheStartWithTheTracksLength)
     EXPECT_FALSE(device->hasVideo());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CdAudioTrack,
-    ::testing::Values(TrackCase{"FirstTrack", false, 1, kAudioDisc[0].length()},
-                      TrackCase{"LastTrack", false, 2, kAudioDisc[1].length()},
-                      // cdiocddasrc counts audio tracks only: disc track 3 is its track 2.
-                      TrackCase{"FirstAudioAfterData", true, 2, kMixedDisc[1].length()},
-                      TrackCase{"SecondAudioAfterData", true, 3, kMixedDisc[2].length()}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CdAudioTrack,
+                         ::testing::Values(TrackCase{"FirstTrack", false, 1, kAudioDisc[0].length()},
+                                           TrackCase{"LastTrack", false, 2, kAudioDisc[1].length()},
+                                           // cdiocddasrc counts audio tracks only: disc track 3 is its track 2.
+                                           TrackCase{"FirstAudioAfterData", true, 2, kMixedDisc[1].length()},
+                                           TrackCase{"SecondAudioAfterData", true, 3, kMixedDisc[2].length()}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CdAudioDevice, SeeksInsideTheTrackAndPlaysToItsEnd)
 {
@@ -251,15 +251,15 @@ TEST_P(CdAudioDriveFailure, FailsWithItsError)
     EXPECT_NE(errorText(error), errorText(-1)) << "the error has a text";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CdAudioDriveFailure,
-    ::testing::Values(DriveFailure{"TrackBeyondTheLast", 3, Drive::AudioDisc, kErrNoSuchTrack},
-                      DriveFailure{"Track99", 99, Drive::AudioDisc, kErrNoSuchTrack},
-                      DriveFailure{"DataTrack", 1, Drive::MixedDisc, kErrNotAudioTrack},
-                      DriveFailure{"MissingDrive", 1, Drive::Missing, kErrNoCdDrive},
-                      DriveFailure{"ImageWithoutItsData", 1, Drive::ImageWithoutItsData, kErrNoDisc},
-                      DriveFailure{"NotADisc", 1, Drive::TextFile, kErrNoDisc}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CdAudioDriveFailure,
+                         ::testing::Values(DriveFailure{"TrackBeyondTheLast", 3, Drive::AudioDisc, kErrNoSuchTrack},
+                                           DriveFailure{"Track99", 99, Drive::AudioDisc, kErrNoSuchTrack},
+                                           DriveFailure{"DataTrack", 1, Drive::MixedDisc, kErrNotAudioTrack},
+                                           DriveFailure{"MissingDrive", 1, Drive::Missing, kErrNoCdDrive},
+                                           DriveFailure{"ImageWithoutItsData", 1, Drive::ImageWithoutItsData,
+                                                        kErrNoDisc},
+                                           DriveFailure{"NotADisc", 1, Drive::TextFile, kErrNoDisc}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CdAudioDevice, DamagedStubsFailWithTheFormatErrorBeforeTheDriveIsAsked)
 {

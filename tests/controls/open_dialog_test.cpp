@@ -121,9 +121,8 @@ TEST(OpenDialog, RemembersTheAcceptedNameAndFilterEntry)
 // Runs the dialog once, answering it with `answer`; returns whether a name was accepted.
 bool runDialog(OpenDialog &dialog, const std::function<void(QFileDialog *)> &answer)
 {
-    const auto connection = QObject::connect(&dialog, &OpenDialog::dialogShown, [&](QWidget *shown) {
-        answer(qobject_cast<QFileDialog *>(shown));
-    });
+    const auto connection = QObject::connect(&dialog, &OpenDialog::dialogShown,
+                                             [&](QWidget *shown) { answer(qobject_cast<QFileDialog *>(shown)); });
     const bool accepted = dialog.execute(nullptr);
     QObject::disconnect(connection);
     return accepted;
@@ -228,7 +227,8 @@ protected:
 // the offer and Return to open it.
 TEST_F(UnlistedNames, TypedFolderOffersEveryFileUnderTheFilterAndTheChosenOneIsHandedBack)
 {
-    const QStringList audio = {QStringLiteral("utf8 曲.wav"), QStringLiteral("caf\\xe9.wav"), QStringLiteral("我的歌.wav")};
+    const QStringList audio = {QStringLiteral("utf8 曲.wav"), QStringLiteral("caf\\xe9.wav"),
+                               QStringLiteral("我的歌.wav")};
     for (int down = 1; down <= int(audio.size()); ++down) {
         dialog.setFileName(QDir::tempPath() + QStringLiteral("/x")); // starts elsewhere
         QStringList offer;
@@ -283,8 +283,8 @@ TEST_F(UnlistedNames, OfferFollowsTheFilterHiddenFilesAndTheTypedLetters)
         firstLetter = offered(field, {QStringLiteral("我的歌.wav")});
         static_cast<QDialog *>(fileDialog)->reject();
     });
-    EXPECT_EQ(all, QStringList({QStringLiteral("utf8 曲.wav"), QStringLiteral("caf\\xe9.wav"), QStringLiteral("我的歌.wav"),
-                                QStringLiteral("文.txt")}));
+    EXPECT_EQ(all, QStringList({QStringLiteral("utf8 曲.wav"), QStringLiteral("caf\\xe9.wav"),
+                                QStringLiteral("我的歌.wav"), QStringLiteral("文.txt")}));
     EXPECT_TRUE(withHidden.contains(QStringLiteral(".文.wav"))) << withHidden.join(u',').toStdString();
     EXPECT_EQ(firstLetter, QStringList({QStringLiteral("我的歌.wav")}));
 }

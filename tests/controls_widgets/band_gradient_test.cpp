@@ -100,9 +100,8 @@ TEST_P(GradientAtHeight, BandsTileTheHeightWithoutGapOrOverlap)
 // 100), so the rows run from 254 to 1; at 128 and 384 every other edge falls on a half, and
 // at 128 the halves 0.5 and 127.5 round to 0 and 128, emptying both end bands as well.
 INSTANTIATE_TEST_SUITE_P(Heights, GradientAtHeight,
-                         ::testing::Values(HeightCase{164, 255, 0}, HeightCase{100, 254, 1},
-                                           HeightCase{600, 255, 0}, HeightCase{128, 254, 1},
-                                           HeightCase{384, 255, 0}));
+                         ::testing::Values(HeightCase{164, 255, 0}, HeightCase{100, 254, 1}, HeightCase{600, 255, 0},
+                                           HeightCase{128, 254, 1}, HeightCase{384, 255, 0}));
 
 TEST(GradientBands, DesignHeightSkipsBandsThatRoundToNothing)
 {

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](controls::BoundToolButton &b) { QTest::mouseClick(&b, Qt::LeftButton); }},
                       PressCase{"AccessibilityPress", "click, as the accessibility bus sends it",
                                 [](controls::BoundToolButton &b) { b.click(); }},
-                      PressCase{"AnimatedClick", "animated click", [](controls::BoundToolButton &b) {
+                      PressCase{"AnimatedClick", "animated click",
+                                [](controls::BoundToolButton &b) {
                                     b.animateClick();
                                     // It is released, and clicked, by a timer.
                                     EXPECT_TRUE(QTest::qWaitFor([&b] { return !b.isDown(); }, 10000))

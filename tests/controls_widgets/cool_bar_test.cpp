@@ -152,8 +152,8 @@ TEST(CoolBarWithWrappingBand, GrowsWhenTheBandsButtonsWrapAndShrinksBack)
         QRect toolBar2;
     };
     const Step steps[] = {
-        {420, 52, {9, 24, 403, 24}}, // 12 x 31 = 372 fits one row: the design height
-        {200, 94, {9, 24, 183, 66}}, // six buttons, five, one: three rows of 22
+        {420, 52, {9, 24, 403, 24}},  // 12 x 31 = 372 fits one row: the design height
+        {200, 94, {9, 24, 183, 66}},  // six buttons, five, one: three rows of 22
         {100, 160, {9, 24, 83, 132}}, // two buttons a row: six rows
         {420, 52, {9, 24, 403, 24}},
     };

@@ -106,24 +106,22 @@ TEST_P(GaugeDrawing, ShowsFrameBarAndInvertedPercentPixelForPixel)
     EXPECT_EQ(shown(), expectedPicture(c.size, gauge.font(), text, c.barRight));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DesignExamples, GaugeDrawing,
-    ::testing::Values(GaugeCase{"Empty", {224, 24}, 1000, 0, 0, 0},
-                      GaugeCase{"NinetyNinePointNine", {224, 24}, 1000, 999, 99, 220},
-                      GaugeCase{"AboveMaximumTakenAsMaximum", {224, 24}, 1000, 1500, 100, 223},
-                      GaugeCase{"HalfWay", {224, 24}, 1000, 500, 50, 111},
-                      GaugeCase{"MaximumZero", {224, 24}, 0, 700, 0, 0},
-                      // One pixel more each way moves the text by the formulas' "+ 1".
-                      GaugeCase{"OddWidthAndHeight", {225, 25}, 1000, 999, 99, 221},
-                      GaugeCase{"OddWidthAndHeightEmpty", {223, 23}, 1000, 0, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DesignExamples, GaugeDrawing,
+                         ::testing::Values(GaugeCase{"Empty", {224, 24}, 1000, 0, 0, 0},
+                                           GaugeCase{"NinetyNinePointNine", {224, 24}, 1000, 999, 99, 220},
+                                           GaugeCase{"AboveMaximumTakenAsMaximum", {224, 24}, 1000, 1500, 100, 223},
+                                           GaugeCase{"HalfWay", {224, 24}, 1000, 500, 50, 111},
+                                           GaugeCase{"MaximumZero", {224, 24}, 0, 700, 0, 0},
+                                           // One pixel more each way moves the text by the formulas' "+ 1".
+                                           GaugeCase{"OddWidthAndHeight", {225, 25}, 1000, 999, 99, 221},
+                                           GaugeCase{"OddWidthAndHeightEmpty", {223, 23}, 1000, 0, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DesignGauge, EmptyGaugeShowsYellowTextOnBlueAndNoBar)
 {
     const QImage image = shown();
     const QRect inner(1, 1, 222, 22);
-    EXPECT_EQ(countPixels(image, inner, kBlue) + countPixels(image, inner, kYellow),
-              inner.width() * inner.height());
+    EXPECT_EQ(countPixels(image, inner, kBlue) + countPixels(image, inner, kYellow), inner.width() * inner.height());
     EXPECT_GT(countPixels(image, inner, kYellow), 0) << "the text shows";
     EXPECT_EQ(image.pixel(1, 1), kBlue) << "no bar at the left end";
     EXPECT_EQ(image.pixel(1, 22), kBlue);
@@ -224,16 +222,13 @@ TEST_P(GaugeClamping, KeepsProgressWithinTheRange)
     EXPECT_EQ(gauge.progress(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, GaugeClamping,
-                         ::testing::Values(ClampCase{"Inside", 0, 1000, 400, 400},
-                                           ClampCase{"BelowMinimum", 10, 1000, -5, 10},
-                                           ClampCase{"AboveMaximum", 0, 1000, 1500, 1000},
-                                           ClampCase{"EmptyRange", 0, 0, 700, 0},
-                                           ClampCase{"LargestRange", std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max(),
-                                                     std::numeric_limits<int>::max(),
-                                                     std::numeric_limits<int>::max()}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, GaugeClamping,
+    ::testing::Values(ClampCase{"Inside", 0, 1000, 400, 400}, ClampCase{"BelowMinimum", 10, 1000, -5, 10},
+                      ClampCase{"AboveMaximum", 0, 1000, 1500, 1000}, ClampCase{"EmptyRange", 0, 0, 700, 0},
+                      ClampCase{"LargestRange", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GaugeRange, PercentOfTheWholeIntRangeDoesNotOverflow)
 {

@@ -17,10 +17,7 @@ using Verdict = desktop::CommandLine::Verdict;
 
 const QString kFolder = QStringLiteral("/home/用户/音乐");
 
-QString bytes(const char *raw)
-{
-    return media::fileNameFromBytes(QByteArray(raw));
-}
+QString bytes(const char *raw) { return media::fileNameFromBytes(QByteArray(raw)); }
 
 struct Case {
     const char *what;
@@ -56,30 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"relative to the folder", {"tone.wav"}, Verdict::Start, kFolder + QStringLiteral("/tone.wav")},
         Case{"relative with dots", {"../a/./b.mid"}, Verdict::Start, QStringLiteral("/home/用户/a/b.mid")},
         Case{"not UTF-8", {"/tmp/bad\xff\xfe name.wav"}, Verdict::Start, bytes("/tmp/bad\xff\xfe name.wav")},
-        Case{"not UTF-8, relative", {"\xb2\xe2\xca\xd4.wav"}, Verdict::Start, kFolder + QLatin1Char('/') + bytes("\xb2\xe2\xca\xd4.wav")},
+        Case{"not UTF-8, relative",
+             {"\xb2\xe2\xca\xd4.wav"},
+             Verdict::Start,
+             kFolder + QLatin1Char('/') + bytes("\xb2\xe2\xca\xd4.wav")},
         Case{"file URI", {"file:///tmp/a%20b.wav"}, Verdict::Start, QStringLiteral("/tmp/a b.wav")},
         Case{"file URI, upper-case scheme", {"FILE:///tmp/x.avi"}, Verdict::Start, QStringLiteral("/tmp/x.avi")},
         Case{"file URI with localhost", {"file://localhost/tmp/x.wav"}, Verdict::Start, QStringLiteral("/tmp/x.wav")},
         Case{"file URI, one slash", {"file:/tmp/x.wav"}, Verdict::Start, QStringLiteral("/tmp/x.wav")},
-        Case{"file URI of UTF-8", {"file:///tmp/%E4%B8%AD%E6%96%87.mid"}, Verdict::Start, QStringLiteral("/tmp/中文.mid")},
-        Case{"file URI of bytes that are not UTF-8", {"file:///tmp/bad%FF.wav"}, Verdict::Start, bytes("/tmp/bad\xff.wav")},
+        Case{"file URI of UTF-8",
+             {"file:///tmp/%E4%B8%AD%E6%96%87.mid"},
+             Verdict::Start,
+             QStringLiteral("/tmp/中文.mid")},
+        Case{"file URI of bytes that are not UTF-8",
+             {"file:///tmp/bad%FF.wav"},
+             Verdict::Start,
+             bytes("/tmp/bad\xff.wav")},
         Case{"file URI of another host", {"file://server/x.wav"}, Verdict::Error, {}},
         Case{"file URI with a NUL", {"file:///tmp/a%00.wav"}, Verdict::Error, {}},
         Case{"file URI without a path", {"file://"}, Verdict::Error, {}},
         Case{"another scheme", {"http://example.com/x.mp3"}, Verdict::Error, {}},
         Case{"a name after --", {"--", "-x.wav"}, Verdict::Start, kFolder + QStringLiteral("/-x.wav")},
         Case{"a lone dash is a name", {"-"}, Verdict::Start, kFolder + QStringLiteral("/-")},
-        Case{"empty name", {""}, Verdict::Error, {}},
-        Case{"two files", {"a.wav", "b.wav"}, Verdict::Error, {}},
+        Case{"empty name", {""}, Verdict::Error, {}}, Case{"two files", {"a.wav", "b.wav"}, Verdict::Error, {}},
         Case{"unknown long option", {"--fullscreen"}, Verdict::Error, {}},
         Case{"unknown short option", {"-x"}, Verdict::Error, {}},
         Case{"unknown option before a file", {"--loop", "a.wav"}, Verdict::Error, {}},
         Case{"Qt's own option", {"-platform", "offscreen"}, Verdict::Error, {}},
-        Case{"--help", {"--help"}, Verdict::Help, {}},
-        Case{"-h", {"-h"}, Verdict::Help, {}},
+        Case{"--help", {"--help"}, Verdict::Help, {}}, Case{"-h", {"-h"}, Verdict::Help, {}},
         Case{"--help-all would list options it does not take", {"--help-all"}, Verdict::Error, {}},
-        Case{"--version", {"--version"}, Verdict::Version, {}},
-        Case{"-v", {"-v"}, Verdict::Version, {}},
+        Case{"--version", {"--version"}, Verdict::Version, {}}, Case{"-v", {"-v"}, Verdict::Version, {}},
         Case{"help wins over a file", {"a.wav", "--help"}, Verdict::Help, {}}),
     [](const ::testing::TestParamInfo<Case> &info) {
         std::string name = info.param.what;

@@ -76,8 +76,8 @@ protected:
     bool drop(const QMimeData &data)
     {
         dragOver(data);
-        QDropEvent dropped(QPointF(middle()), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
-                           Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(middle()), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
         QCoreApplication::sendEvent(window->windowHandle(), &dropped);
         QCoreApplication::processEvents();
         return dropped.isAccepted();
@@ -86,9 +86,14 @@ protected:
     // Everything a selection and a start leave on the window.
     QStringList windowState() const
     {
-        QStringList state{window->windowTitle(), shell()->title(), window->FileOpenDialog->fileName(),
-                          window->MciPlayer1->fileName(), window->Label2->text(), window->Label4->text(),
-                          window->Label6->text(), QString::number(window->Gauge1->maxValue()),
+        QStringList state{window->windowTitle(),
+                          shell()->title(),
+                          window->FileOpenDialog->fileName(),
+                          window->MciPlayer1->fileName(),
+                          window->Label2->text(),
+                          window->Label4->text(),
+                          window->Label6->text(),
+                          QString::number(window->Gauge1->maxValue()),
                           QString::number(mainwindow::unitState.PlayActive)};
         for (QAction *item : window->findChildren<QAction *>())
             state.append(item->objectName() + (item->isEnabled() ? u'+' : u'-'));
@@ -130,7 +135,8 @@ TEST_F(FileDropTest, ADroppedFileIsChosenAndPlayedAsFromTheDialog)
 TEST_F(FileDropTest, ANameThatIsNotUtf8IsDroppedByItsBytes)
 {
     const QString file = media::fileNameFromBytes(QFile::encodeName(folder.path()) + "/\xb2\xe2\xca\xd4.wav");
-    ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 3000)).constData(), media::fileNameToBytes(file).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(wav("plain.wav", 3000)).constData(), media::fileNameToBytes(file).constData()),
+              0);
     // Should it fail to open, its error dialog is closed rather than left to hang the test.
     const QPointer<QTimer> watcher = whenModalShown([](QWidget *modal) { modal->close(); }, 3000);
     ASSERT_TRUE(drop(*uriList(uriOf(file))));
@@ -185,17 +191,18 @@ TEST_P(RefusedDrops, AreNotTakenAndChangeNothing)
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedDrops,
     ::testing::Values(
-        Refused{"text", [](const QString &, const QString &) {
+        Refused{"text",
+                [](const QString &, const QString &) {
                     auto data = std::make_unique<QMimeData>();
                     data->setText(QStringLiteral("just some words"));
                     return data;
                 }},
-        Refused{"web_address", [](const QString &, const QString &) {
-                    return uriList("http://example.com/tone.wav\r\n");
-                }},
+        Refused{"web_address",
+                [](const QString &, const QString &) { return uriList("http://example.com/tone.wav\r\n"); }},
         Refused{"two_files", [](const QString &file, const QString &) { return uriList(uriOf(file) + uriOf(file)); }},
         Refused{"folder", [](const QString &, const QString &folder) { return uriList(uriOf(folder)); }},
-        Refused{"image", [](const QString &, const QString &) {
+        Refused{"image",
+                [](const QString &, const QString &) {
                     auto data = std::make_unique<QMimeData>();
                     data->setImageData(QImage(4, 4, QImage::Format_RGB32));
                     return data;

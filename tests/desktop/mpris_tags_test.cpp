@@ -25,8 +25,8 @@ QByteArray gbk(const char *text) { return legacyBytes(QString::fromUtf8(text), "
 QByteArray cp1252(const char *text) { return legacyBytes(QString::fromUtf8(text), "windows-1252"); }
 
 struct Case {
-    const char *name;   // the test's name
-    const char *file;   // the file's name
+    const char *name; // the test's name
+    const char *file; // the file's name
     std::function<void(const QString &path)> write;
     // Metadata entries as gdbus prints them; the cover's size when one is expected.
     std::vector<const char *> expected;
@@ -42,50 +42,64 @@ const QSize kBeside(24, 18);
 std::vector<Case> cases()
 {
     return {
-        {"Id3v23Utf16", "utf16.mp3",
+        {"Id3v23Utf16",
+         "utf16.mp3",
          [](const QString &path) {
-             writeMp3(path, id3v2Tag(3, {utf16Frame("TIT2", QStringLiteral("月亮代表我的心")),
-                                         utf16Frame("TPE1", QStringLiteral("邓丽君")),
-                                         utf16Frame("TALB", QStringLiteral("淡淡幽情")),
-                                         utf16Frame("TPE2", QStringLiteral("邓丽君")),
-                                         utf16Frame("TRCK", QStringLiteral("5/10")), coverFrame(pngPicture(kEmbedded))}),
+             writeMp3(path,
+                      id3v2Tag(3, {utf16Frame("TIT2", QStringLiteral("月亮代表我的心")),
+                                   utf16Frame("TPE1", QStringLiteral("邓丽君")),
+                                   utf16Frame("TALB", QStringLiteral("淡淡幽情")),
+                                   utf16Frame("TPE2", QStringLiteral("邓丽君")),
+                                   utf16Frame("TRCK", QStringLiteral("5/10")), coverFrame(pngPicture(kEmbedded))}),
                       {});
          },
          {"'xesam:title': <'月亮代表我的心'>", "'xesam:artist': <['邓丽君']>", "'xesam:album': <'淡淡幽情'>",
           "'xesam:albumArtist': <['邓丽君']>", "'xesam:trackNumber': <5>"},
          kEmbedded},
-        {"Id3v22GbkDeclaredLatin1", "v22 gbk.mp3",
+        {"Id3v22GbkDeclaredLatin1",
+         "v22 gbk.mp3",
          [](const QString &path) {
-             writeMp3(path, id3v2Tag(2, {{"TT2", 0, gbk("甜蜜蜜")}, {"TP1", 0, gbk("邓丽君")}, {"TAL", 0, gbk("难忘的一天")}}),
-                      {});
+             writeMp3(
+                 path,
+                 id3v2Tag(2, {{"TT2", 0, gbk("甜蜜蜜")}, {"TP1", 0, gbk("邓丽君")}, {"TAL", 0, gbk("难忘的一天")}}),
+                 {});
          },
          {"'xesam:title': <'甜蜜蜜'>", "'xesam:artist': <['邓丽君']>", "'xesam:album': <'难忘的一天'>"},
          QSize()},
-        {"Id3v24GbkDeclaredLatin1", "v24 gbk.mp3",
+        {"Id3v24GbkDeclaredLatin1",
+         "v24 gbk.mp3",
          [](const QString &path) {
-             writeMp3(path, id3v2Tag(4, {{"TIT2", 0, gbk("小城故事")}, {"TPE1", 0, gbk("邓丽君")}, {"TRCK", 0, "2"}}), {});
+             writeMp3(path, id3v2Tag(4, {{"TIT2", 0, gbk("小城故事")}, {"TPE1", 0, gbk("邓丽君")}, {"TRCK", 0, "2"}}),
+                      {});
          },
          {"'xesam:title': <'小城故事'>", "'xesam:artist': <['邓丽君']>", "'xesam:trackNumber': <2>"},
          QSize()},
-        {"Id3v1OnlyGbk", "v1 gbk.mp3",
+        {"Id3v1OnlyGbk",
+         "v1 gbk.mp3",
          [](const QString &path) { writeMp3(path, {}, id3v1Tag(gbk("但愿人长久"), gbk("王菲"), gbk("唱游"), 4)); },
          {"'xesam:title': <'但愿人长久'>", "'xesam:artist': <['王菲']>", "'xesam:album': <'唱游'>",
           "'xesam:trackNumber': <4>"},
          QSize()},
-        {"Id3v23WesternLatin1", "western.mp3",
+        {"Id3v23WesternLatin1",
+         "western.mp3",
          [](const QString &path) {
-             writeMp3(path, id3v2Tag(3, {{"TIT2", 0, cp1252("Séance")}, {"TPE1", 0, cp1252("Beyoncé")},
-                                         {"TALB", 0, cp1252("Café del Mar")}, {"TPE2", 0, cp1252("Mayté")}}),
+             writeMp3(path,
+                      id3v2Tag(3, {{"TIT2", 0, cp1252("Séance")},
+                                   {"TPE1", 0, cp1252("Beyoncé")},
+                                   {"TALB", 0, cp1252("Café del Mar")},
+                                   {"TPE2", 0, cp1252("Mayté")}}),
                       {});
          },
          {"'xesam:title': <'Séance'>", "'xesam:artist': <['Beyoncé']>", "'xesam:album': <'Café del Mar'>",
           "'xesam:albumArtist': <['Mayté']>"},
          QSize()},
-        {"Id3v1Western", "v1 western.mp3",
+        {"Id3v1Western",
+         "v1 western.mp3",
          [](const QString &path) { writeMp3(path, {}, id3v1Tag(cp1252("Séance"), cp1252("Mayté"), {}, 0)); },
          {"'xesam:title': <'Séance'>", "'xesam:artist': <['Mayté']>"},
          QSize()},
-        {"OggVorbisUtf8", "vorbis.ogg",
+        {"OggVorbisUtf8",
+         "vorbis.ogg",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("ogg"), QStringLiteral("Vorbis 之歌 Ünïcode"), QStringLiteral("歌手"),
                              QStringLiteral("专辑"));
@@ -93,28 +107,32 @@ std::vector<Case> cases()
          {"'xesam:title': <'Vorbis 之歌 Ünïcode'>", "'xesam:artist': <['歌手']>", "'xesam:album': <'专辑'>",
           "'xesam:trackNumber': <7>"},
          QSize()},
-        {"OpusUtf8", "opus.opus",
+        {"OpusUtf8",
+         "opus.opus",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("opus"), QStringLiteral("Opus 之歌"), QStringLiteral("Björk"),
                              QStringLiteral("Homogenic"));
          },
          {"'xesam:title': <'Opus 之歌'>", "'xesam:artist': <['Björk']>", "'xesam:album': <'Homogenic'>"},
          QSize()},
-        {"FlacWithCover", "cover.flac",
+        {"FlacWithCover",
+         "cover.flac",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("flac"), QStringLiteral("封面之歌"), QStringLiteral("Sigur Rós"),
                              QStringLiteral("Ágætis byrjun"), pngPicture(kEmbedded));
          },
          {"'xesam:title': <'封面之歌'>", "'xesam:artist': <['Sigur Rós']>", "'xesam:album': <'Ágætis byrjun'>"},
          kEmbedded},
-        {"Mp4WithCover", "cover.m4a",
+        {"Mp4WithCover",
+         "cover.m4a",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("m4a"), QStringLiteral("MP4 之歌"), QStringLiteral("王菲"),
                              QStringLiteral("天空"), pngPicture(kEmbedded));
          },
          {"'xesam:title': <'MP4 之歌'>", "'xesam:artist': <['王菲']>", "'xesam:album': <'天空'>"},
          kEmbedded},
-        {"AsfDeclaredText", "asf.wma",
+        {"AsfDeclaredText",
+         "asf.wma",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("wma"), QStringLiteral("ASF 之歌"), QStringLiteral("Motörhead"),
                              QStringLiteral("专辑"));
@@ -122,40 +140,50 @@ std::vector<Case> cases()
          {"'xesam:title': <'ASF 之歌'>", "'xesam:artist': <['Motörhead']>", "'xesam:album': <'专辑'>",
           "'xesam:trackNumber': <7>"},
          QSize()},
-        {"Mp3Apev2", "ape.mp3",
+        {"Mp3Apev2",
+         "ape.mp3",
          [](const QString &path) {
              writeTaggedFile(path, QStringLiteral("mp3-ape"), QStringLiteral("APE 之歌"), QStringLiteral("Crème"),
                              QStringLiteral("专辑"));
          },
          {"'xesam:title': <'APE 之歌'>", "'xesam:artist': <['Crème']>", "'xesam:album': <'专辑'>"},
          QSize()},
-        {"WavRiffInfoGbk", "info.wav",
+        {"WavRiffInfoGbk",
+         "info.wav",
          [](const QString &path) { writeWavWithInfo(path, gbk("夜来香"), gbk("李香兰"), gbk("老歌")); },
          {"'xesam:title': <'夜来香'>", "'xesam:artist': <['李香兰']>", "'xesam:album': <'老歌'>",
           "'xesam:trackNumber': <3>"},
          QSize()},
-        {"AviRiffInfoGbk", "info.avi",
+        {"AviRiffInfoGbk",
+         "info.avi",
          [](const QString &path) {
              media::test::writeBytes(path, media::test::readBytes(media::test::library().avi));
              appendRiffInfo(path, gbk("梁祝"), gbk("俞丽拿"), gbk("小提琴协奏曲"));
          },
          {"'xesam:title': <'梁祝'>", "'xesam:artist': <['俞丽拿']>", "'xesam:album': <'小提琴协奏曲'>"},
          QSize()},
-        {"RmiRiffInfoGbk", "info.rmi",
+        {"RmiRiffInfoGbk",
+         "info.rmi",
          [](const QString &path) {
              media::test::writeBytes(path, media::test::rmidWrap(media::test::midiType0Song()));
              appendRiffInfo(path, gbk("彩云追月"), gbk("民乐团"), {});
          },
          {"'xesam:title': <'彩云追月'>", "'xesam:artist': <['民乐团']>"},
          QSize()},
-        {"MidiSequenceNameGbk", "song.mid", [](const QString &path) { writeNamedMidi(path, gbk("茉莉花")); },
+        {"MidiSequenceNameGbk",
+         "song.mid",
+         [](const QString &path) { writeNamedMidi(path, gbk("茉莉花")); },
          {"'xesam:title': <'茉莉花'>"},
          QSize()},
-        {"TaglessKeepsItsFileName", "无标签 tone.wav",
-         [](const QString &path) { media::test::writeSndfileWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8000); },
+        {"TaglessKeepsItsFileName",
+         "无标签 tone.wav",
+         [](const QString &path) {
+             media::test::writeSndfileWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8000);
+         },
          {"'xesam:title': <'无标签 tone.wav'>"},
          QSize()},
-        {"CoverBesideTheFile", "album/beside.wav",
+        {"CoverBesideTheFile",
+         "album/beside.wav",
          [](const QString &path) {
              QDir().mkpath(QFileInfo(path).path());
              media::test::writeSndfileWav(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8000);
@@ -235,14 +263,15 @@ TEST_F(MprisTagsTest, TheTitleIsAnnouncedWhenRead)
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     monitor.setProcessEnvironment(environment);
     // Line-buffered, so each signal arrives as it is printed.
-    monitor.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("gdbus"), QStringLiteral("monitor"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                            service->serviceName()});
+    monitor.start(QStringLiteral("stdbuf"),
+                  {QStringLiteral("-oL"), QStringLiteral("gdbus"), QStringLiteral("monitor"),
+                   QStringLiteral("--session"), QStringLiteral("--dest"), service->serviceName()});
     ASSERT_TRUE(monitor.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return monitor.bytesAvailable() > 0; }, 5000)); // it says what it monitors
     window->selectAndPlay(file);
     QString seen;
-    EXPECT_TRUE(waitUntil([&] { return (seen += QString::fromUtf8(monitor.readAll())).contains(QStringLiteral("宣布的标题")); },
-                          10000))
+    EXPECT_TRUE(waitUntil(
+        [&] { return (seen += QString::fromUtf8(monitor.readAll())).contains(QStringLiteral("宣布的标题")); }, 10000))
         << seen.toStdString();
     monitor.kill();
     monitor.waitForFinished();

@@ -57,7 +57,8 @@ protected:
     // Position in milliseconds, from the microseconds MPRIS gives.
     qint64 positionMs()
     {
-        const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("<int64 (-?\\d+)>")).match(player("Position"));
+        const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("<int64 (-?\\d+)>"))
+                                                   .match(player("Position"));
         EXPECT_TRUE(number.hasMatch());
         return number.captured(1).toLongLong() / 1000;
     }
@@ -104,8 +105,8 @@ protected:
 
     QString trackId()
     {
-        const QRegularExpressionMatch id =
-            QRegularExpression(QStringLiteral("'mpris:trackid': <objectpath '([^']+)'>")).match(player("Metadata"));
+        const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("'mpris:trackid': <objectpath '([^']+)'>"))
+                                               .match(player("Metadata"));
         EXPECT_TRUE(id.hasMatch()) << player("Metadata").toStdString();
         return id.captured(1);
     }
@@ -223,7 +224,10 @@ TEST_F(MprisTest, SeekAndSetPositionCheckTheirArguments)
     startLongFile();
     expectMoves([](qint64 at) { return at + 5000; }, [&] { command("Seek", {QStringLiteral("5000000")}); });
     // Before the start: the start.
-    expectMoves([](qint64) { return 0; }, [&] { command("Seek", {QStringLiteral("--"), QStringLiteral("-1000000000")}); });
+    expectMoves([](qint64) { return 0; },
+                [&] {
+                    command("Seek", {QStringLiteral("--"), QStringLiteral("-1000000000")});
+                });
 
     const QString track = trackId();
     expectMoves([](qint64) { return 20000; }, [&] { command("SetPosition", {track, QStringLiteral("20000000")}); });
@@ -261,7 +265,7 @@ TEST_F(MprisTest, ChangesAreAnnounced)
 {
     QProcess monitor;
     monitor.start(QStringLiteral("gdbus"), {QStringLiteral("monitor"), QStringLiteral("--address"), bus.address(),
-                                             QStringLiteral("--dest"), name});
+                                            QStringLiteral("--dest"), name});
     ASSERT_TRUE(monitor.waitForStarted());
     QTest::qWait(300);
     QString seen;

@@ -8,13 +8,11 @@ namespace discavo::testing {
 
 PrivateBus::PrivateBus()
 {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--print-address=1")});
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                   QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(10000))
         return;
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
-    }
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {}
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }
 

@@ -111,10 +111,7 @@ Id3Frame utf16Frame(const char *id, const QString &text)
     return {id, 1, data};
 }
 
-Id3Frame coverFrame(const QByteArray &png)
-{
-    return {"APIC", 0, QByteArray("\0image/png\0\x03\0", 13) + png};
-}
+Id3Frame coverFrame(const QByteArray &png) { return {"APIC", 0, QByteArray("\0image/png\0\x03\0", 13) + png}; }
 
 QByteArray id3v1Tag(const QByteArray &title, const QByteArray &artist, const QByteArray &album, int track)
 {
@@ -165,33 +162,45 @@ void writeTaggedFile(const QString &path, const QString &kind, const QString &ti
             file.tag()->addPicture(flacPicture(cover));
         file.save();
     } else if (kind == u"opus") {
-        media::test::encodeWithPipeline(path, "audiotestsrc name=a samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=1 ! "
-                                              "audioconvert ! opusenc ! oggmux ! filesink name=out", 1);
+        media::test::encodeWithPipeline(
+            path,
+            "audiotestsrc name=a samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=1 ! "
+            "audioconvert ! opusenc ! oggmux ! filesink name=out",
+            1);
         TagLib::Ogg::Opus::File file(name.constData());
         tag(file.tag(), title, artist, album);
         file.save();
     } else if (kind == u"flac") {
-        media::test::encodeWithPipeline(path, "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
-                                              "audioconvert ! flacenc ! filesink name=out", 1);
+        media::test::encodeWithPipeline(
+            path,
+            "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
+            "audioconvert ! flacenc ! filesink name=out",
+            1);
         TagLib::FLAC::File file(name.constData());
         tag(file.xiphComment(true), title, artist, album);
         if (!cover.isEmpty())
             file.addPicture(flacPicture(cover));
         file.save();
     } else if (kind == u"m4a") {
-        media::test::encodeWithPipeline(path, "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
-                                              "audioconvert ! voaacenc ! mp4mux ! filesink name=out", 1);
+        media::test::encodeWithPipeline(
+            path,
+            "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
+            "audioconvert ! voaacenc ! mp4mux ! filesink name=out",
+            1);
         TagLib::MP4::File file(name.constData());
         tag(file.tag(), title, artist, album);
         if (!cover.isEmpty())
             file.tag()->setItem("covr", TagLib::MP4::CoverArtList().append(TagLib::MP4::CoverArt(
-                                            TagLib::MP4::CoverArt::PNG, TagLib::ByteVector(cover.constData(), unsigned(cover.size())))));
+                                            TagLib::MP4::CoverArt::PNG,
+                                            TagLib::ByteVector(cover.constData(), unsigned(cover.size())))));
         file.save();
     } else if (kind == u"wma") {
         // Stereo: libav's WMA encoder crashes on mono.
-        media::test::encodeWithPipeline(path,
-                                              "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! "
-                                              "audioconvert ! avenc_wmav2 ! asfmux ! filesink name=out", 1);
+        media::test::encodeWithPipeline(
+            path,
+            "audiotestsrc name=a samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! "
+            "audioconvert ! avenc_wmav2 ! asfmux ! filesink name=out",
+            1);
         TagLib::ASF::File file(name.constData());
         tag(file.tag(), title, artist, album);
         file.save();

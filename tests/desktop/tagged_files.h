@@ -16,7 +16,7 @@ QByteArray legacyBytes(const QString &text, const char *encoding);
 // ID3v2 text frames. `version` is 2, 3 or 4; `encoding` 0 (Latin-1, or whatever bytes the
 // writer put there), 1 (UTF-16 with BOM) or 3 (UTF-8, v2.4 only).
 struct Id3Frame {
-    QByteArray id;   // "TIT2" (or "TT2" in v2.2)
+    QByteArray id; // "TIT2" (or "TT2" in v2.2)
     int encoding = 0;
     QByteArray data; // the text's bytes in that encoding, or the frame's whole body for APIC
 };
@@ -37,7 +37,8 @@ void writeNamedMidi(const QString &path, const QByteArray &name);
 // An MP3 (a short tone) with `before` in front of it and `after` behind it.
 void writeMp3(const QString &path, const QByteArray &before, const QByteArray &after);
 // Formats whose tags declare UTF-8 text, written by TagLib: "ogg" (Vorbis), "opus", "flac",
-// "m4a", "wma" (ASF), "mp3-ape" (an APEv2 tag behind an MP3). `cover` (PNG bytes) is embedded as the front cover when given.
+// "m4a", "wma" (ASF), "mp3-ape" (an APEv2 tag behind an MP3). `cover` (PNG bytes) is embedded as the front cover when
+// given.
 void writeTaggedFile(const QString &path, const QString &kind, const QString &title, const QString &artist,
                      const QString &album, const QByteArray &cover = {});
 

@@ -15,8 +15,7 @@ namespace {
 
 class DragSource : public QWidget {
 public:
-    explicit DragSource(const QUrl &file)
-        : m_file(file)
+    explicit DragSource(const QUrl &file) : m_file(file)
     {
         setWindowTitle(QStringLiteral("drag source"));
         setFixedSize(80, 80);

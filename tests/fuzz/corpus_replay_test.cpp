@@ -18,8 +18,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"midi_file", &midiFile},           {"cda_stub", &cdaStub},     {"command_strings", &commandStrings},
-    {"program_stream", &programStream}, {"file_name", &fileName},   {"mpeg_audio", &mpegAudio},
+    {"midi_file", &midiFile},           {"cda_stub", &cdaStub},   {"command_strings", &commandStrings},
+    {"program_stream", &programStream}, {"file_name", &fileName}, {"mpeg_audio", &mpegAudio},
 };
 
 class CorpusReplay : public ::testing::TestWithParam<Target> {};

@@ -19,8 +19,9 @@ int fileName(const uint8_t *data, size_t size)
     const QString readable = media::readableName(bytes);
     for (qsizetype i = 0; i < readable.size(); ++i) {
         const QChar c = readable.at(i);
-        const bool paired = c.isHighSurrogate() ? i + 1 < readable.size() && readable.at(i + 1).isLowSurrogate()
-                                                : !c.isLowSurrogate() || (i > 0 && readable.at(i - 1).isHighSurrogate());
+        const bool paired = c.isHighSurrogate()
+                                ? i + 1 < readable.size() && readable.at(i + 1).isLowSurrogate()
+                                : !c.isLowSurrogate() || (i > 0 && readable.at(i - 1).isHighSurrogate());
         require(paired, "a readable name holds no lone surrogate");
     }
     require(!readable.contains(QChar::ReplacementCharacter) || bytes.contains("\xef\xbf\xbd"),

@@ -65,7 +65,8 @@ TEST_F(MainWindowTest, AnExceptionOutsideTheHandlersIsCaughtBeforeItReachesQt)
     whenModalShown([](QWidget *modal) { modal->close(); });
     QObject thrower;
     QObject::connect(&thrower, &QObject::objectNameChanged, [] { throw std::runtime_error("bad state"); });
-    QMetaObject::invokeMethod(&thrower, [&] { thrower.setObjectName(QStringLiteral("x")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &thrower, [&] { thrower.setObjectName(QStringLiteral("x")); }, Qt::QueuedConnection);
     ASSERT_TRUE(waitUntil([&] { return reports.size() == 1; }, 3000));
     EXPECT_EQ(reports[0][1].toString(), QStringLiteral("bad state."));
 }

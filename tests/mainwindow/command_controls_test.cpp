@@ -126,7 +126,8 @@ TEST_F(CommandControlsTest, NearTheBottomOfTheScreenTheMenuOpensHigherByTheButto
     const int under = window->Control_menu->mapToGlobal(QPoint(0, buttonHeight)).y();
     const int wanted = screen.bottom() + 1 - menuHeight + buttonHeight / 2;
     window->move(window->pos() + QPoint(0, wanted - under));
-    ASSERT_TRUE(waitUntil([&] { return window->Control_menu->mapToGlobal(QPoint(0, buttonHeight)).y() == wanted; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window->Control_menu->mapToGlobal(QPoint(0, buttonHeight)).y() == wanted; }, 2000));
 
     DropDown seen;
     inspectDropDown(seen);
@@ -195,10 +196,12 @@ TEST_F(CommandControlsTest, AboutIsReachedFromBothButtonsAndItsShortcut)
     for (size_t i = 0; i < ways.size(); ++i) {
         QApplication::setActiveWindow(window.get()); // as it is again once a dialog closes
         bool opened = false;
-        whenModalShown([&](QWidget *modal) {
-            opened = qobject_cast<about::TDiscavo_About *>(modal) != nullptr;
-            modal->close();
-        }, 2000);
+        whenModalShown(
+            [&](QWidget *modal) {
+                opened = qobject_cast<about::TDiscavo_About *>(modal) != nullptr;
+                modal->close();
+            },
+            2000);
         ways[i]();
         EXPECT_TRUE(opened) << "way " << i;
     }

@@ -126,8 +126,10 @@ TEST_F(MainWindowTest, ToolBar2ButtonsCopyTheirItems)
         EXPECT_EQ(item->isEnabled(), row.enabled);
         EXPECT_FALSE(button->icon().isNull());
     }
-    for (const auto &[separator, left] : {std::pair{&TDiscavo::ToolButton7, 23}, {&TDiscavo::ToolButton4, 238},
-                                          {&TDiscavo::ToolButton8, 269}, {&TDiscavo::ToolButton1, 300}}) {
+    for (const auto &[separator, left] : {std::pair{&TDiscavo::ToolButton7, 23},
+                                          {&TDiscavo::ToolButton4, 238},
+                                          {&TDiscavo::ToolButton8, 269},
+                                          {&TDiscavo::ToolButton1, 300}}) {
         EXPECT_EQ((window.get()->*separator)->geometry(), QRect(left, 0, 8, 22));
     }
 }
@@ -149,9 +151,9 @@ TEST_F(MainWindowTest, ToolBar1IsATextStripLikeAMenuBar)
 TEST_F(MainWindowTest, ControlMenuHoldsElevenCommandsAndTwoSeparatorsInOrder)
 {
     const QList<QAction *> entries = window->Control->menu()->actions();
-    const QStringList expected = {"选定媒体文件", "播放文件", "停止播放", "暂停播放", "继续播放", "向前一段",
-                                  "前移10秒",     "后移10秒", "向后一段", "",         "弹出/关闭CD-ROM", "",
-                                  "退出"};
+    const QStringList expected = {"选定媒体文件",    "播放文件", "停止播放", "暂停播放", "继续播放",
+                                  "向前一段",        "前移10秒", "后移10秒", "向后一段", "",
+                                  "弹出/关闭CD-ROM", "",         "退出"};
     ASSERT_EQ(entries.size(), expected.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i]->isSeparator(), expected[i].isEmpty()) << i;
@@ -162,8 +164,8 @@ TEST_F(MainWindowTest, ControlMenuHoldsElevenCommandsAndTwoSeparatorsInOrder)
         const char *keys;
     };
     for (const Shortcut &s : {Shortcut{&TDiscavo::Control_play, "Ctrl+P"}, Shortcut{&TDiscavo::Control_stop, "Ctrl+S"},
-                              Shortcut{&TDiscavo::Control_ejectCD, "Ctrl+E"}, Shortcut{&TDiscavo::Control_exit, "Ctrl+X"},
-                              Shortcut{&TDiscavo::About, "Ctrl+A"}}) {
+                              Shortcut{&TDiscavo::Control_ejectCD, "Ctrl+E"},
+                              Shortcut{&TDiscavo::Control_exit, "Ctrl+X"}, Shortcut{&TDiscavo::About, "Ctrl+A"}}) {
         EXPECT_EQ((window.get()->*s.item)->shortcut().toString(QKeySequence::PortableText),
                   QString::fromLatin1(s.keys));
     }

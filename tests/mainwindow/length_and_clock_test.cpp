@@ -21,10 +21,10 @@ TEST(LengthTexts, SecondsRoundOnTheirOwnWithoutCarrying)
         {500, "0", "0", "1"},
         {3725400, "1", "2", "5"},
         {3725600, "1", "2", "6"},
-        {59600, "0", "0", "60"},           // 59.6 s shows as 60, no carry into the minutes
+        {59600, "0", "0", "60"}, // 59.6 s shows as 60, no carry into the minutes
         {3599999, "0", "59", "60"},
         {3600000, "1", "0", "0"},
-        {2147483647, "596", "31", "24"},   // the largest length a 32-bit value holds
+        {2147483647, "596", "31", "24"}, // the largest length a 32-bit value holds
     };
     for (const LengthCase &c : cases) {
         const LengthTexts texts = lengthTexts(c.ms);
@@ -43,12 +43,8 @@ struct ClockCase {
 TEST(ClockText, TwelveHourClockWithUpperCaseAmPm)
 {
     const ClockCase cases[] = {
-        {0, 0, "2024-03-03 at 12:00 AM"},
-        {0, 59, "2024-03-03 at 12:59 AM"},
-        {11, 5, "2024-03-03 at 11:05 AM"},
-        {12, 0, "2024-03-03 at 12:00 PM"},
-        {13, 7, "2024-03-03 at 01:07 PM"},
-        {14, 5, "2024-03-03 at 02:05 PM"},
+        {0, 0, "2024-03-03 at 12:00 AM"},   {0, 59, "2024-03-03 at 12:59 AM"}, {11, 5, "2024-03-03 at 11:05 AM"},
+        {12, 0, "2024-03-03 at 12:00 PM"},  {13, 7, "2024-03-03 at 01:07 PM"}, {14, 5, "2024-03-03 at 02:05 PM"},
         {23, 59, "2024-03-03 at 11:59 PM"},
     };
     const QLocale c(QLocale::C);
@@ -91,12 +87,12 @@ TEST(DefaultDateTimeText, ShortDateAndLongTimeWithoutTheZone)
     const StartTextCase cases[] = {
         {"C", QTime(15, 4, 5), "7 Mar 2024 15:04:05"},
         {"en_US", QTime(15, 4, 5), "3/7/24 3:04:05 PM"},
-        {"zh_CN", QTime(15, 4, 5), "2024/3/7 15:04:05"},       // the zone came first there
+        {"zh_CN", QTime(15, 4, 5), "2024/3/7 15:04:05"}, // the zone came first there
         {"de_DE", QTime(15, 4, 5), "07.03.24 15:04:05"},
-        {"es_ES", QTime(15, 4, 5), "7/3/24 15:04:05"},         // the zone was in brackets
-        {"bg_BG", QTime(15, 4, 5), "7.03.24 г. 15:04:05 ч."},  // quoted text stays
+        {"es_ES", QTime(15, 4, 5), "7/3/24 15:04:05"},        // the zone was in brackets
+        {"bg_BG", QTime(15, 4, 5), "7.03.24 г. 15:04:05 ч."}, // quoted text stays
         {"ko_KR", QTime(9, 4, 5), "24. 3. 7. 오전 9시 4분 5초"},
-        {"C", QTime(0, 0), "7 Mar 2024"},                     // exactly midnight: the date alone
+        {"C", QTime(0, 0), "7 Mar 2024"}, // exactly midnight: the date alone
         {"C", QTime(0, 0, 1), "7 Mar 2024 00:00:01"},
         {"zh_CN", QTime(0, 0), "2024/3/7"},
     };
@@ -123,8 +119,8 @@ QString unquotedFields(const QString &format)
 
 TEST(DefaultDateTimeText, NoLocaleKeepsAZoneAndEveryOneKeepsHoursMinutesSeconds)
 {
-    const QList<QLocale> locales =
-        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                            QLocale::AnyTerritory);
     ASSERT_GT(locales.size(), 100);
     for (const QLocale &locale : locales) {
         const QString format = longTimeFormatWithoutZone(locale);

@@ -17,19 +17,13 @@ struct Format {
     const char *name;
     QString Library::*file;
     const char *deviceType;
-    int64_t expectedMs;   // -1: from libsndfile's frame count
-    int64_t toleranceMs;  // encoders pad compressed streams
+    int64_t expectedMs;  // -1: from libsndfile's frame count
+    int64_t toleranceMs; // encoders pad compressed streams
 };
 
-void PrintTo(const Format &format, std::ostream *out)
-{
-    *out << format.name;
-}
+void PrintTo(const Format &format, std::ostream *out) { *out << format.name; }
 
-int64_t exactWavMs(const QString &path, int rate)
-{
-    return sndfileFrames(path) * 1000 / rate;
-}
+int64_t exactWavMs(const QString &path, int rate) { return sndfileFrames(path) * 1000 / rate; }
 
 class Formats : public ::testing::TestWithParam<Format> {};
 
@@ -44,10 +38,10 @@ TEST_P(Formats, LengthIsExactAndSeeksLandWhereAsked)
     if (expected < 0) {
         const Library &lib = library();
         const int rate = path == lib.wavPcm16 || path == lib.wavExtensible24 ? 44100
-                         : path == lib.wavPcm8                              ? 11025
-                         : path == lib.wavFloat                             ? 48000
-                         : path == lib.wavUlaw || path == lib.wavAlaw       ? 8000
-                                                                            : 22050;
+                         : path == lib.wavPcm8                               ? 11025
+                         : path == lib.wavFloat                              ? 48000
+                         : path == lib.wavUlaw || path == lib.wavAlaw        ? 8000
+                                                                             : 22050;
         expected = exactWavMs(path, rate);
     }
     EXPECT_NEAR(device->length().count(), expected, f.toleranceMs);
@@ -61,35 +55,35 @@ TEST_P(Formats, LengthIsExactAndSeeksLandWhereAsked)
     EXPECT_EQ(device->mode(), mci::Mode::Stopped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, Formats,
-    ::testing::Values(Format{"pcm16", &Library::wavPcm16, "waveaudio", -1, 0},
-                      Format{"pcm8", &Library::wavPcm8, "waveaudio", -1, 0},
-                      Format{"ima_adpcm", &Library::wavIma, "waveaudio", -1, 0},
-                      Format{"ms_adpcm", &Library::wavMs, "waveaudio", -1, 0},
-                      Format{"float", &Library::wavFloat, "waveaudio", 1000, 0},
-                      Format{"ulaw", &Library::wavUlaw, "waveaudio", 1000, 0},
-                      Format{"alaw", &Library::wavAlaw, "waveaudio", 1000, 0},
-                      Format{"extensible24", &Library::wavExtensible24, "waveaudio", 1000, 0},
-                      // Regression: an odd-sized 8-bit data chunk used to play as silence.
-                      Format{"odd_chunk", &Library::wavOddChunk, "waveaudio", 1000, 0},
-                      Format{"g722_falls_back_to_gstreamer", &Library::g722Wav, "waveaudio", 2000, 0},
-                      Format{"midi_type0", &Library::midType0, "sequencer", 2400, 0},
-                      // Regression: tempo changes outside the notes' track used to be mistimed.
-                      Format{"midi_type1_tempo", &Library::midType1, "sequencer", 3000, 0},
-                      Format{"rmi_list_first", &Library::rmi, "sequencer", 2400, 0},
-                      Format{"avi", &Library::avi, "avivideo", 2000, 0},
-                      Format{"mpeg1", &Library::mpg, "mpegvideo", 2000, 80},
-                      Format{"vcd_dat", &Library::dat, "mpegvideo", 2000, 80},
-                      Format{"mp3", &Library::mp3, "mpegvideo", 2000, 80},
-                      Format{"ogg", &Library::ogg, "general", 2000, 5}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, Formats,
+                         ::testing::Values(Format{"pcm16", &Library::wavPcm16, "waveaudio", -1, 0},
+                                           Format{"pcm8", &Library::wavPcm8, "waveaudio", -1, 0},
+                                           Format{"ima_adpcm", &Library::wavIma, "waveaudio", -1, 0},
+                                           Format{"ms_adpcm", &Library::wavMs, "waveaudio", -1, 0},
+                                           Format{"float", &Library::wavFloat, "waveaudio", 1000, 0},
+                                           Format{"ulaw", &Library::wavUlaw, "waveaudio", 1000, 0},
+                                           Format{"alaw", &Library::wavAlaw, "waveaudio", 1000, 0},
+                                           Format{"extensible24", &Library::wavExtensible24, "waveaudio", 1000, 0},
+                                           // Regression: an odd-sized 8-bit data chunk used to play as silence.
+                                           Format{"odd_chunk", &Library::wavOddChunk, "waveaudio", 1000, 0},
+                                           Format{"g722_falls_back_to_gstreamer", &Library::g722Wav, "waveaudio", 2000,
+                                                  0},
+                                           Format{"midi_type0", &Library::midType0, "sequencer", 2400, 0},
+                                           // Regression: tempo changes outside the notes' track used to be mistimed.
+                                           Format{"midi_type1_tempo", &Library::midType1, "sequencer", 3000, 0},
+                                           Format{"rmi_list_first", &Library::rmi, "sequencer", 2400, 0},
+                                           Format{"avi", &Library::avi, "avivideo", 2000, 0},
+                                           Format{"mpeg1", &Library::mpg, "mpegvideo", 2000, 80},
+                                           Format{"vcd_dat", &Library::dat, "mpegvideo", 2000, 80},
+                                           Format{"mp3", &Library::mp3, "mpegvideo", 2000, 80},
+                                           Format{"ogg", &Library::ogg, "general", 2000, 5}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DeviceFactory, DeviceTypeFollowsTheExtensionIgnoringCase)
 {
     const std::vector<std::pair<const char *, const char *>> cases{
-        {"a.WAV", "waveaudio"}, {"a.Mid", "sequencer"}, {"a.rmi", "sequencer"}, {"a.CDA", "cdaudio"},
-        {"a.avi", "avivideo"},  {"a.DAT", "mpegvideo"}, {"a.mpeg", "mpegvideo"}, {"a.mp3", "mpegvideo"},
+        {"a.WAV", "waveaudio"}, {"a.Mid", "sequencer"}, {"a.rmi", "sequencer"},     {"a.CDA", "cdaudio"},
+        {"a.avi", "avivideo"},  {"a.DAT", "mpegvideo"}, {"a.mpeg", "mpegvideo"},    {"a.mp3", "mpegvideo"},
         {"a.m1v", "mpegvideo"}, {"a.ogg", "general"},   {"noextension", "general"},
     };
     for (const auto &[path, type] : cases)

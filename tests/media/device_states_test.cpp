@@ -82,9 +82,18 @@ Status standing(State state)
 Event sample(size_t kind)
 {
     const std::array<Event, kEvents> events{
-        Opened{10 * kS},          Seek{5 * kS}, Play{5 * kS, -1, 3 * kS, 200}, Stop{3 * kS}, Pause{3 * kS},
-        Resume{},                 Step{4 * kS, 200}, Settled{}, Ended{},
-        Failed{MciError{kErrDriver, {}, {}, 150}, 3 * kS}, Lacking{"H.264 decoder"}, Measured{1 * kS},
+        Opened{10 * kS},
+        Seek{5 * kS},
+        Play{5 * kS, -1, 3 * kS, 200},
+        Stop{3 * kS},
+        Pause{3 * kS},
+        Resume{},
+        Step{4 * kS, 200},
+        Settled{},
+        Ended{},
+        Failed{MciError{kErrDriver, {}, {}, 150}, 3 * kS},
+        Lacking{"H.264 decoder"},
+        Measured{1 * kS},
     };
     return events[kind];
 }
@@ -127,8 +136,8 @@ TEST(DeviceStates, EachCellDoesWhatItSays)
     for (size_t s = 0; s < kStates; ++s) {
         for (size_t e = 0; e < kEvents; ++e) {
             const Transition t = next(standing(State(s)), sample(e));
-            EXPECT_EQ(outcome(t), expected[s][e]) << kStateNames[s] << " x " << kEventNames[e] << ": \""
-                                                  << kTable[s][e].words << '"';
+            EXPECT_EQ(outcome(t), expected[s][e])
+                << kStateNames[s] << " x " << kEventNames[e] << ": \"" << kTable[s][e].words << '"';
         }
     }
 }

@@ -24,7 +24,8 @@ TEST(FileName, ValidUtf8ReadsAsQtReadsIt)
 {
     const QByteArray bytes("/tmp/\xe4\xb8\xad\xe6\x96\x87.wav");
     EXPECT_EQ(media::fileNameFromBytes(bytes), QFile::decodeName(bytes));
-    EXPECT_EQ(media::fileNameToBytes(QStringLiteral("/tmp/中文.wav")), QFile::encodeName(QStringLiteral("/tmp/中文.wav")));
+    EXPECT_EQ(media::fileNameToBytes(QStringLiteral("/tmp/中文.wav")),
+              QFile::encodeName(QStringLiteral("/tmp/中文.wav")));
 }
 
 } // namespace

@@ -19,10 +19,9 @@ TEST(FrameRate, TheFrameShownAtATime)
         std::chrono::milliseconds time;
         int64_t frame;
     } cases[] = {
-        {kPal, 0ms, 0},     {kPal, 39ms, 0},     {kPal, 40ms, 1},     {kPal, 1000ms, 25},
-        {kNtsc, 32ms, 0},   {kNtsc, 33ms, 1}, // frame 1 starts at 33.37 ms, read back truncated
-        {kNtsc, 1001ms, 30}, {kFilm, 41ms, 0},   {kFilm, 42ms, 1},   {kPal, -5ms, 0},
-        {kUnknown, 500ms, 0},
+        {kPal, 0ms, 0},      {kPal, 39ms, 0},  {kPal, 40ms, 1},  {kPal, 1000ms, 25}, {kNtsc, 32ms, 0},
+        {kNtsc, 33ms, 1}, // frame 1 starts at 33.37 ms, read back truncated
+        {kNtsc, 1001ms, 30}, {kFilm, 41ms, 0}, {kFilm, 42ms, 1}, {kPal, -5ms, 0},    {kUnknown, 500ms, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(frameAt(c.time, c.rate), c.frame) << c.rate.num << '/' << c.rate.den << " at " << c.time.count();
@@ -36,12 +35,12 @@ TEST(FrameRate, TheFirstMillisecondOfAFrameNeverPassesTheLength)
         std::chrono::milliseconds length;
         std::chrono::milliseconds start;
     } cases[] = {
-        {kPal, 0, 2000ms, 0ms},     {kPal, 1, 2000ms, 40ms},   {kNtsc, 1, 2000ms, 34ms},
-        {kFilm, 1, 2000ms, 42ms},   {kPal, 100, 2000ms, 2000ms}, {kPal, -3, 2000ms, 0ms},
-        {kUnknown, 7, 2000ms, 0ms},
+        {kPal, 0, 2000ms, 0ms},      {kPal, 1, 2000ms, 40ms}, {kNtsc, 1, 2000ms, 34ms},   {kFilm, 1, 2000ms, 42ms},
+        {kPal, 100, 2000ms, 2000ms}, {kPal, -3, 2000ms, 0ms}, {kUnknown, 7, 2000ms, 0ms},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(frameStart(c.frame, c.rate, c.length), c.start) << c.rate.num << '/' << c.rate.den << " frame " << c.frame;
+        EXPECT_EQ(frameStart(c.frame, c.rate, c.length), c.start)
+            << c.rate.num << '/' << c.rate.den << " frame " << c.frame;
 }
 
 TEST(FrameRate, FramesInALengthRoundToTheNearest)

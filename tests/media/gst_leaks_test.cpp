@@ -150,9 +150,13 @@ TEST(GstLeaks, FailedOpensAndClosedPlaysLeaveNoObjectBehind)
         {"a wav played and closed", [] { return library().wavPcm16; }, {}, 0},
         {"an ogg played and closed", [] { return library().ogg; }, {}, 0},
         {"a film with subtitles played and closed",
-         [] { return filmWithSubtitles("good", "film.srt", "1\n00:00:00,000 --> 00:00:05,000\nwords\n\n"); }, {}, 0},
+         [] { return filmWithSubtitles("good", "film.srt", "1\n00:00:00,000 --> 00:00:05,000\nwords\n\n"); },
+         {},
+         0},
         {"a film with a broken subtitle file played and closed",
-         [] { return filmWithSubtitles("broken", "film.srt", QByteArray(500, '\x01')); }, {}, 0},
+         [] { return filmWithSubtitles("broken", "film.srt", QByteArray(500, '\x01')); },
+         {},
+         0},
     };
     for (const OpenCase &c : cases)
         runCase(c); // what stays for good is made here

@@ -19,9 +19,12 @@ TEST(MediaControlWithoutDevice, OperationsRaiseExactlyWhereTheyMust)
 {
     MediaControl control(testEnvironment());
     const std::vector<std::pair<const char *, std::function<void()>>> raising{
-        {"play", [&] { control.play(); }},       {"stop", [&] { control.stop(); }},
-        {"pause", [&] { control.pause(); }},     {"resume", [&] { control.resume(); }},
-        {"next", [&] { control.next(); }},       {"back", [&] { control.back(); }},
+        {"play", [&] { control.play(); }},
+        {"stop", [&] { control.stop(); }},
+        {"pause", [&] { control.pause(); }},
+        {"resume", [&] { control.resume(); }},
+        {"next", [&] { control.next(); }},
+        {"back", [&] { control.back(); }},
         {"position write", [&] { control.setPosition(10); }},
         {"length", [&] { control.length(); }},
     };

@@ -84,19 +84,20 @@ int64_t sndfileFrames(const QString &path)
 void writeOddChunkWav(const QString &path, int rate, int frames)
 {
     QByteArray fmt;
-    put16(fmt, 1);          // PCM
-    put16(fmt, 1);          // mono
+    put16(fmt, 1); // PCM
+    put16(fmt, 1); // mono
     put32(fmt, uint32_t(rate));
     put32(fmt, uint32_t(rate)); // bytes per second
-    put16(fmt, 1);          // block align
-    put16(fmt, 8);          // bits
+    put16(fmt, 1);              // block align
+    put16(fmt, 8);              // bits
     QByteArray fact;
     put32(fact, uint32_t(frames));
     QByteArray data;
     for (int i = 0; i < frames; ++i)
         data.append(char(128 + int(100 * std::sin(2 * M_PI * 440.0 * i / rate))));
     QByteArray body("WAVE");
-    body += chunk("fact", fact) + chunk("fmt ", fmt) + chunk("data", data) + chunk("LIST", QByteArray("INFOISFT\x05\0\0\0test\0\0", 18));
+    body += chunk("fact", fact) + chunk("fmt ", fmt) + chunk("data", data)
+            + chunk("LIST", QByteArray("INFOISFT\x05\0\0\0test\0\0", 18));
     QByteArray riff("RIFF");
     put32(riff, uint32_t(body.size()));
     writeBytes(path, riff + body);
@@ -135,13 +136,11 @@ QByteArray rmidWrap(const QByteArray &smf)
 QByteArray midiType0Song()
 {
     // ppq 96; tempo 600000 us/qn; four quarter notes with running status; a SysEx (GM on).
-    return midiFile(0, 96, {midiTrack({0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0, // tempo 600000
-                                       0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,
-                                       0x00, 0xC0, 0x00,                         // piano
-                                       0x00, 0x90, 60, 100, 0x60, 60, 0,         // running status
-                                       0x00, 62, 100, 0x60, 62, 0,
-                                       0x00, 64, 100, 0x60, 64, 0,
-                                       0x00, 65, 100, 0x60, 65, 0})});
+    return midiFile(0, 96, {midiTrack({0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0,                         // tempo 600000
+                                       0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x00, 0xC0, 0x00, // piano
+                                       0x00, 0x90, 60,   100,  0x60, 60,   0, // running status
+                                       0x00, 62,   100,  0x60, 62,   0,    0x00, 64,   100,  0x60, 64,
+                                       0,    0x00, 65,   100,  0x60, 65,   0})});
 }
 
 QByteArray midiType1TempoSong()
@@ -153,8 +152,8 @@ QByteArray midiType1TempoSong()
         notes.insert(notes.end(), {0x00, 0x91, key, 90, 0x83, 0x60, 0x81, key, 0}); // 480 ticks
     }
     // Tempo changes in a third track: 120 bpm at 0, 240 bpm at tick 1920 (after 4 quarters).
-    const QByteArray tempo = midiTrack({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
-                                        0x8F, 0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});
+    const QByteArray tempo = midiTrack(
+        {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x8F, 0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});
     return midiFile(1, 480, {conductor, midiTrack(notes), tempo});
 }
 
@@ -303,7 +302,7 @@ void writeCdxa(const QString &path, const QByteArray &programStream)
     QByteArray data;
     for (qsizetype at = 0; at < programStream.size(); at += kPayload) {
         QByteArray sector;
-        sector.append('\0').append(QByteArray(10, '\xFF')).append('\0'); // sync
+        sector.append('\0').append(QByteArray(10, '\xFF')).append('\0');  // sync
         sector.append(QByteArray("\x00\x02\x00\x02", 4));                 // address, mode 2
         sector.append(QByteArray("\x01\x01\x62\x00\x01\x01\x62\x00", 8)); // subheader, twice
         QByteArray payload = programStream.mid(at, kPayload);

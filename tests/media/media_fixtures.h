@@ -68,7 +68,7 @@ struct Library {
     QString mp3NamedWav, junkAvi, emptyWav, cutMid, fifoWav;
     QString g722Wav;         // a WAVE codec libsndfile cannot decode, GStreamer can
     QString unknownCodecAvi; // video only, in a codec no plugin decodes
-    QString oddNames[3]; // spaces/quotes/"!", Chinese, not valid UTF-8 (surrogate-escaped)
+    QString oddNames[3];     // spaces/quotes/"!", Chinese, not valid UTF-8 (surrogate-escaped)
 };
 const Library &library();
 

@@ -49,7 +49,8 @@ void writeVbrMp3(const QString &path)
 
 void addXingHeader(const QString &from, const QString &to)
 {
-    ASSERT_TRUE(runPipeline("filesrc name=in ! mpegaudioparse ! xingmux ! filesink name=out", {{"in", from}, {"out", to}}));
+    ASSERT_TRUE(
+        runPipeline("filesrc name=in ! mpegaudioparse ! xingmux ! filesink name=out", {{"in", from}, {"out", to}}));
 }
 
 // An ID3v2.4 tag with a footer (a cover picture's worth of bytes, some looking like frame
@@ -74,7 +75,8 @@ int64_t decodedMs(const QString &path)
         "fakesink name=sink signal-handoffs=true sync=false",
         {{"in", path}}, [&](GstElement *pipeline) {
             GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-            g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement *, GstBuffer *buffer, GstPad *, gpointer total) {
+            g_signal_connect(sink, "handoff",
+                             G_CALLBACK(+[](GstElement *, GstBuffer *buffer, GstPad *, gpointer total) {
                                  *static_cast<int64_t *>(total) += int64_t(gst_buffer_get_size(buffer));
                              }),
                              &bytes);

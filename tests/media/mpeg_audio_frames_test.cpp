@@ -18,13 +18,13 @@ struct Frame {
     int rate;
 };
 
-const Frame kMpeg1Layer3{"\xFF\xFB\x90\x00", 417, 1152, 44100};        // 128 kbit/s
+const Frame kMpeg1Layer3{"\xFF\xFB\x90\x00", 417, 1152, 44100}; // 128 kbit/s
 const Frame kMpeg1Layer3Padded{"\xFF\xFB\x92\x00", 418, 1152, 44100};
-const Frame kMpeg1Layer3Low{"\xFF\xFB\x10\x00", 104, 1152, 44100};     // 32 kbit/s
-const Frame kMpeg2Layer3{"\xFF\xF3\x80\x00", 208, 576, 22050};         // 64 kbit/s
-const Frame kMpeg25Layer3{"\xFF\xE3\x18\x00", 72, 576, 8000};          // 8 kbit/s
-const Frame kMpeg1Layer1{"\xFF\xFF\x14\x00", 32, 384, 48000};          // 32 kbit/s
-const Frame kMpeg1Layer2{"\xFF\xFD\x44\x00", 192, 1152, 48000};        // 64 kbit/s
+const Frame kMpeg1Layer3Low{"\xFF\xFB\x10\x00", 104, 1152, 44100}; // 32 kbit/s
+const Frame kMpeg2Layer3{"\xFF\xF3\x80\x00", 208, 576, 22050};     // 64 kbit/s
+const Frame kMpeg25Layer3{"\xFF\xE3\x18\x00", 72, 576, 8000};      // 8 kbit/s
+const Frame kMpeg1Layer1{"\xFF\xFF\x14\x00", 32, 384, 48000};      // 32 kbit/s
+const Frame kMpeg1Layer2{"\xFF\xFD\x44\x00", 192, 1152, 48000};    // 64 kbit/s
 const Frame kMpeg1Layer3Mono{"\xFF\xFB\x90\xC0", 417, 1152, 44100};
 
 QByteArray frame(const Frame &f, char fill = '\x55')
@@ -50,8 +50,8 @@ QByteArray bytes4(uint32_t n) // big-endian
 
 QByteArray syncsafe(int n)
 {
-    return bytes4(uint32_t((n >> 21) & 0x7F) << 24 | uint32_t((n >> 14) & 0x7F) << 16 | uint32_t((n >> 7) & 0x7F) << 8 |
-                  uint32_t(n & 0x7F));
+    return bytes4(uint32_t((n >> 21) & 0x7F) << 24 | uint32_t((n >> 14) & 0x7F) << 16 | uint32_t((n >> 7) & 0x7F) << 8
+                  | uint32_t(n & 0x7F));
 }
 
 // An ID3v2.4 tag whose body is full of frames (a cover picture may hold anything), with a
@@ -78,8 +78,8 @@ QByteArray apeTag()
     auto le32 = [](uint32_t n) { return bytes4(n >> 24 | (n >> 8 & 0xFF00) | (n << 8 & 0xFF0000) | n << 24); };
     const QByteArray items(40, '\xFF');
     const auto part = [&](uint32_t flags) {
-        return QByteArray("APETAGEX") + le32(2000) + le32(uint32_t(items.size() + 32)) + le32(1) + le32(flags) +
-               QByteArray(8, '\0');
+        return QByteArray("APETAGEX") + le32(2000) + le32(uint32_t(items.size() + 32)) + le32(1) + le32(flags)
+               + QByteArray(8, '\0');
     };
     return part(0xA0000000) + items + part(0x80000000); // with a header
 }
@@ -111,8 +111,8 @@ struct Case {
 
 TEST(MpegAudioFrames, CountsEveryFrameOfEveryVersionAndLayer)
 {
-    const QByteArray mixedBitrates = frames(kMpeg1Layer3, 3) + frames(kMpeg1Layer3Low, 5) + frame(kMpeg1Layer3Padded) +
-                                     frames(kMpeg1Layer3, 2);
+    const QByteArray mixedBitrates = frames(kMpeg1Layer3, 3) + frames(kMpeg1Layer3Low, 5) + frame(kMpeg1Layer3Padded)
+                                     + frames(kMpeg1Layer3, 2);
     static constexpr char kGarbage[] = "\xFF\xFB junk \xFF\xFB\x90\x00 more junk\xFF";
     const QByteArray garbage(kGarbage, sizeof kGarbage - 1); // the zero inside counts, the last does not
     const Case cases[] = {
@@ -132,12 +132,12 @@ TEST(MpegAudioFrames, CountsEveryFrameOfEveryVersionAndLayer)
         {"garbage between frames", frames(kMpeg1Layer3, 3) + garbage + frames(kMpeg1Layer3, 4), 7, 7 * 1152, 44100},
         {"garbage after the last frame", frames(kMpeg1Layer3, 3) + garbage, 3, 3 * 1152, 44100},
         {"the last frame cut short", frames(kMpeg1Layer3, 3) + frame(kMpeg1Layer3).left(200), 3, 3 * 1152, 44100},
-        {"a frame of another stream between",
-         frames(kMpeg1Layer3, 3) + frame(kMpeg2Layer3) + frames(kMpeg1Layer3, 3), 6, 6 * 1152, 44100},
+        {"a frame of another stream between", frames(kMpeg1Layer3, 3) + frame(kMpeg2Layer3) + frames(kMpeg1Layer3, 3),
+         6, 6 * 1152, 44100},
         {"Xing frame first", xingFrame("Xing", false) + frames(kMpeg1Layer3, 5), 5, 5 * 1152, 44100},
         {"Info frame first", xingFrame("Info", false) + frames(kMpeg1Layer3, 5), 5, 5 * 1152, 44100},
-        {"Xing frame with a LAME tag: delay and padding taken off",
-         xingFrame("Xing", true) + frames(kMpeg1Layer3, 5), 5, 5 * 1152 - 576 - 1000, 44100},
+        {"Xing frame with a LAME tag: delay and padding taken off", xingFrame("Xing", true) + frames(kMpeg1Layer3, 5),
+         5, 5 * 1152 - 576 - 1000, 44100},
         {"a Xing header later in the stream is audio",
          frames(kMpeg1Layer3, 2) + xingFrame("Xing", true) + frames(kMpeg1Layer3, 2), 5, 5 * 1152, 44100},
     };
@@ -161,8 +161,8 @@ TEST(MpegAudioFrames, FindsNothingWhereNoTwoFramesAgree)
         {"only an ID3v2 tag", id3v2(4000, true), 0, 0, 0},
         {"an ID3v2 tag larger than the file", id3v2(4000, false).left(100), 0, 0, 0},
         {"only a Xing frame", xingFrame("Xing", true), 0, 0, 0},
-        {"two frames by chance in other data", QByteArray(3000, '\x11') + frames(kMpeg1Layer3Low, 2) + QByteArray(3000, '\x22'),
-         0, 0, 0},
+        {"two frames by chance in other data",
+         QByteArray(3000, '\x11') + frames(kMpeg1Layer3Low, 2) + QByteArray(3000, '\x22'), 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,8 +258,8 @@ namespace {
 TEST(MpegAudioEstimate, IsTheFirstFramesBitRateOverTheBytes)
 {
     const auto estimate = [](const QByteArray &bytes) -> std::optional<int64_t> {
-        const auto length =
-            mpegAudioEstimate([&](int64_t offset, int64_t count) { return bytes.mid(offset, count); }, bytes.size());
+        const auto length = mpegAudioEstimate([&](int64_t offset, int64_t count) { return bytes.mid(offset, count); },
+                                              bytes.size());
         if (!length)
             return std::nullopt;
         return (length->count() * 44100 + 500'000'000) / 1'000'000'000;

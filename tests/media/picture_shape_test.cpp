@@ -29,8 +29,8 @@ QRect brightArea(const QImage &shot)
 
 bool near(const QRect &a, const QRect &b, int tolerance = 2)
 {
-    return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance &&
-           std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
+    return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance
+           && std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
 }
 
 std::string text(const QRect &r)
@@ -46,17 +46,14 @@ struct ShapeCase {
 
 // Worked out by hand: 640x400 is 1.6:1; each picture is as high or as wide as that allows.
 const ShapeCase kShapes[] = {
-    {"shape-4x3", "clip.avi", QRect(53, 0, 533, 400)},           // 400 * 4/3 = 533 wide
-    {"shape-16x9", "clip.avi", QRect(0, 20, 640, 360)},          // 640 * 9/16 = 360 high
-    {"shape-vcd", "AVSEQ01.mpg", QRect(59, 0, 521, 400)},        // 352 * 16/15 : 288, 400 high
-    {"shape-anamorphic", "wide.avi", QRect(0, 20, 640, 360)},    // 320 * 4/3 : 240 = 16:9
-    {"rotated", "phone.mp4", QRect(170, 0, 300, 400)},           // 240x320 upright
+    {"shape-4x3", "clip.avi", QRect(53, 0, 533, 400)},        // 400 * 4/3 = 533 wide
+    {"shape-16x9", "clip.avi", QRect(0, 20, 640, 360)},       // 640 * 9/16 = 360 high
+    {"shape-vcd", "AVSEQ01.mpg", QRect(59, 0, 521, 400)},     // 352 * 16/15 : 288, 400 high
+    {"shape-anamorphic", "wide.avi", QRect(0, 20, 640, 360)}, // 320 * 4/3 : 240 = 16:9
+    {"rotated", "phone.mp4", QRect(170, 0, 300, 400)},        // 240x320 upright
 };
 
-void PrintTo(const ShapeCase &c, std::ostream *out)
-{
-    *out << c.kind;
-}
+void PrintTo(const ShapeCase &c, std::ostream *out) { *out << c.kind; }
 
 class PictureShape : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -87,12 +84,11 @@ TEST_P(PictureShape, IsAsLargeAsFitsCentredOnBlackWhileTheWindowCoversTheRectang
     EXPECT_EQ(QColor(shot.pixel(639, 399)), QColor(Qt::black)) << c.kind;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PictureShape, ::testing::ValuesIn(kShapes),
-                         [](const auto &info) {
-                             std::string name = info.param.kind;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, PictureShape, ::testing::ValuesIn(kShapes), [](const auto &info) {
+    std::string name = info.param.kind;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 TEST(PictureShape, AtNaturalSizeTheWindowTakesTheShapeOfThePictureAsSeen)
 {
@@ -117,12 +113,12 @@ struct FitCase {
 TEST(FitCentred, KeepsTheShapeAndTheAreasOffset)
 {
     const FitCase cases[] = {
-        {QSize(4, 3), QRect(0, 0, 1280, 800), QRect(106, 0, 1067, 800)},    // 1066.67 rounds up
+        {QSize(4, 3), QRect(0, 0, 1280, 800), QRect(106, 0, 1067, 800)}, // 1066.67 rounds up
         {QSize(16, 9), QRect(0, 0, 1280, 800), QRect(0, 40, 1280, 720)},
-        {QSize(16, 10), QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)},     // same shape: all of it
+        {QSize(16, 10), QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)},       // same shape: all of it
         {QSize(4, 3), QRect(-1280, 0, 1280, 800), QRect(-1174, 0, 1067, 800)}, // a screen left of the primary
-        {QSize(1, 1000), QRect(0, 0, 1280, 800), QRect(639, 0, 1, 800)},     // a sliver stays visible
-        {QSize(), QRect(5, 5, 100, 50), QRect(5, 5, 100, 50)},               // unknown shape: the area
+        {QSize(1, 1000), QRect(0, 0, 1280, 800), QRect(639, 0, 1, 800)},       // a sliver stays visible
+        {QSize(), QRect(5, 5, 100, 50), QRect(5, 5, 100, 50)},                 // unknown shape: the area
         {QSize(4000, 3000), QRect(0, 0, 0, 0), QRect(0, 0, 0, 0)},
     };
     for (const FitCase &c : cases)

@@ -107,7 +107,8 @@ void postDecoderFailure()
     gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), decode, "posted by the test"));
     g_error_free(decode);
     GError *flow = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "Internal data stream error.");
-    gst_element_post_message(upstream, gst_message_new_error(GST_OBJECT(upstream), flow, "streaming stopped, reason error (-5)"));
+    gst_element_post_message(upstream,
+                             gst_message_new_error(GST_OBJECT(upstream), flow, "streaming stopped, reason error (-5)"));
     g_error_free(flow);
     gst_object_unref(decoder);
     gst_object_unref(upstream);

@@ -76,7 +76,8 @@ protected:
 
 TEST_F(ShownNames, ListsTheFilesQtLeavesOutEachUnderATextOfItsOwn)
 {
-    make({kGbkSong, "utf8.wav", "caf\xe9.wav", "\xb8\xe8/", "\xe6\x88\x91.wav", "\xce\xd2.wav", "\xe6\x88\x91\xff.wav"});
+    make(
+        {kGbkSong, "utf8.wav", "caf\xe9.wav", "\xb8\xe8/", "\xe6\x88\x91.wav", "\xce\xd2.wav", "\xe6\x88\x91\xff.wav"});
     QStringList names;
     for (const UnlistedFile &file : unlistedFiles(folder.path())) {
         names.append(file.shownName);
@@ -103,17 +104,28 @@ TEST_F(ShownNames, FindsTheFileAShownPathStandsFor)
     const ShownCase cases[] = {
         {"GBK name shown readably", {kGbkSong}, QStringLiteral("我的歌.wav"), kGbkSong},
         {"escaped name", {"caf\xe9.wav"}, QStringLiteral("caf\\xe9.wav"), "caf\xe9.wav"},
-        {"Qt's text with U+FFFD", {"b\xe9zier \xff.wav"}, QStringLiteral("b\uFFFDzier \uFFFD.wav"), "b\xe9zier \xff.wav"},
+        {"Qt's text with U+FFFD",
+         {"b\xe9zier \xff.wav"},
+         QStringLiteral("b\uFFFDzier \uFFFD.wav"),
+         "b\xe9zier \xff.wav"},
         {"UTF-8 name as it is", {"utf8.wav"}, QStringLiteral("utf8.wav"), "utf8.wav"},
-        {"inside a GBK folder", {"\xb8\xe8/", "\xb8\xe8/" + kGbkSong}, QStringLiteral("歌/我的歌.wav"),
+        {"inside a GBK folder",
+         {"\xb8\xe8/", "\xb8\xe8/" + kGbkSong},
+         QStringLiteral("歌/我的歌.wav"),
          "\xb8\xe8/" + kGbkSong},
-        {"a UTF-8 entry wins over a GBK name read alike", {"\xe6\x88\x91.wav", "\xce\xd2.wav"},
-         QStringLiteral("我.wav"), "\xe6\x88\x91.wav"},
-        {"the GBK one of those by its escapes", {"\xe6\x88\x91.wav", "\xce\xd2.wav"}, QStringLiteral("\\xce\\xd2.wav"),
+        {"a UTF-8 entry wins over a GBK name read alike",
+         {"\xe6\x88\x91.wav", "\xce\xd2.wav"},
+         QStringLiteral("我.wav"),
+         "\xe6\x88\x91.wav"},
+        {"the GBK one of those by its escapes",
+         {"\xe6\x88\x91.wav", "\xce\xd2.wav"},
+         QStringLiteral("\\xce\\xd2.wav"),
          "\xce\xd2.wav"},
         {"a missing name is given back as typed", {"other.wav"}, QStringLiteral("gone.wav"), "gone.wav"},
-        {"two entries Qt shows alike are not guessed between", {"a\xe9.wav", "a\xe8.wav"},
-         QStringLiteral("a\uFFFD.wav"), "a\xef\xbf\xbd.wav"},
+        {"two entries Qt shows alike are not guessed between",
+         {"a\xe9.wav", "a\xe8.wav"},
+         QStringLiteral("a\uFFFD.wav"),
+         "a\xef\xbf\xbd.wav"},
     };
     for (const ShownCase &c : cases) {
         make(c.onDisk);

@@ -29,7 +29,8 @@ TEST(SoundFontChoice, TheFirstSoundFontThatIsAFileIsTaken)
     EXPECT_EQ(firstSoundFont({own, missing}), own);
     // None there: the last is named, so the error names the soundfont that is missing.
     EXPECT_EQ(firstSoundFont({missing, folder}), folder);
-    EXPECT_EQ(systemSoundFont(), firstSoundFont({"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}));
+    EXPECT_EQ(systemSoundFont(),
+              firstSoundFont({"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}));
 }
 
 } // namespace

@@ -22,10 +22,7 @@ using namespace std::chrono_literals;
 const QString kCueText = QStringLiteral("中文字幕 Subtitle");
 const QByteArray kGbCueText = QByteArray("\xD6\xD0\xCE\xC4\xD7\xD6\xC4\xBB") + " Subtitle";
 
-QByteArray subRip(const QByteArray &text)
-{
-    return "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + text + "\r\n\r\n";
-}
+QByteArray subRip(const QByteArray &text) { return "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + text + "\r\n\r\n"; }
 
 QByteArray assScript(const QByteArray &text)
 {
@@ -33,7 +30,8 @@ QByteArray assScript(const QByteArray &text)
            "Format: Name, Fontname, Fontsize, PrimaryColour, Bold, Italic, Alignment\n"
            "Style: Default,Arial,20,&H00FFFFFF,0,0,2\n\n[Events]\n"
            "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
-           "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\b1}" + text + "{\\b0}\n";
+           "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\b1}"
+           + text + "{\\b0}\n";
 }
 
 // Collects what the device layer writes to standard error.

@@ -35,8 +35,10 @@ TEST(TextEncoding, AByteOrderMarkThenValidUtf8ElseGb18030)
         {"GB18030", kGbChinese, TextEncoding::Gb18030, kChinese},
         {"GB18030 among ASCII", "1\n" + kGbChinese + "\n", TextEncoding::Gb18030, "1\n" + kChinese + "\n"},
         {"GB18030's four-byte form", QByteArray("\x81\x30\x81\x30", 4), TextEncoding::Gb18030, QString(QChar(0x80))},
-        {"UTF-16LE with its mark", QByteArray("\xFF\xFE\x2D\x4E\x87\x65", 6), TextEncoding::Utf16LE, QStringLiteral("中文")},
-        {"UTF-16BE with its mark", QByteArray("\xFE\xFF\x4E\x2D\x65\x87", 6), TextEncoding::Utf16BE, QStringLiteral("中文")},
+        {"UTF-16LE with its mark", QByteArray("\xFF\xFE\x2D\x4E\x87\x65", 6), TextEncoding::Utf16LE,
+         QStringLiteral("中文")},
+        {"UTF-16BE with its mark", QByteArray("\xFE\xFF\x4E\x2D\x65\x87", 6), TextEncoding::Utf16BE,
+         QStringLiteral("中文")},
         // Cut inside a character: not valid UTF-8, so it is no UTF-8 file.
         {"UTF-8 cut short", kChinese.toUtf8().chopped(1), TextEncoding::Gb18030, {}},
         {"Latin-1 bytes", "caf\xE9", TextEncoding::Gb18030, {}},
@@ -73,8 +75,9 @@ TEST(SsaScript, DialogueBecomesSubRipCuesInTimeOrder)
 TEST(SsaScript, OlderSsaColumnsAndTextsThatAreNoScript)
 {
     // SSA v4 names its first column "Marked"; the columns are found by name.
-    const QString ssa = QStringLiteral("[Script Info]\n[Events]\nFormat: Marked, Start, End, Style, Name, MarginL, "
-                                       "MarginR, MarginV, Effect, Text\nDialogue: Marked=0,0:00:00.10,0:00:00.90,*Default,,0000,0000,0000,,hi\n");
+    const QString ssa = QStringLiteral(
+        "[Script Info]\n[Events]\nFormat: Marked, Start, End, Style, Name, MarginL, "
+        "MarginR, MarginV, Effect, Text\nDialogue: Marked=0,0:00:00.10,0:00:00.90,*Default,,0000,0000,0000,,hi\n");
     EXPECT_EQ(mci::ssaToSubRip(ssa), QStringLiteral("1\n00:00:00,100 --> 00:00:00,900\nhi\n\n"));
     for (const QString &notScript : {QString(), QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nSubRip\n"),
                                      QStringLiteral("[Script Info]\n[Events]\nFormat: Start, End, Text\n")})
@@ -126,8 +129,9 @@ TEST(SubtitleFile, IsReadAsUtf8TextScriptsAsSubRip)
     EXPECT_TRUE(gb.problem.isEmpty());
 
     const QString ass = dir.filePath(QStringLiteral("a.ASS"));
-    writeBytes(ass, "\xEF\xBB\xBF[Script Info]\n[Events]\nFormat: Layer, Start, End, Text\nDialogue: 0,0:00:01.00,0:00:02.00," +
-                        kChinese.toUtf8() + "\n");
+    writeBytes(
+        ass, "\xEF\xBB\xBF[Script Info]\n[Events]\nFormat: Layer, Start, End, Text\nDialogue: 0,0:00:01.00,0:00:02.00,"
+                 + kChinese.toUtf8() + "\n");
     EXPECT_EQ(mci::readSubtitleFile(QFile::encodeName(ass)).utf8,
               "1\n00:00:01,000 --> 00:00:02,000\n" + kChinese.toUtf8() + "\n\n");
 

@@ -18,8 +18,8 @@ namespace {
 
 bool near(QColor c, int r, int g, int b, int tolerance = 40)
 {
-    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
-           std::abs(c.blue() - b) <= tolerance;
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance
+           && std::abs(c.blue() - b) <= tolerance;
 }
 
 TEST(VideoWindow, ShowsTheDecodedFramesScaledToTheDisplayRectangle)
@@ -31,9 +31,8 @@ TEST(VideoWindow, ShowsTheDecodedFramesScaledToTheDisplayRectangle)
     QWidget *window = device->displayWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), QStringLiteral("VideoWindow"));
-    ASSERT_TRUE(waitUntil([&] {
-        return window->isVisible() && !static_cast<mci::VideoWindow *>(window)->currentFrame().isNull();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->isVisible() && !static_cast<mci::VideoWindow *>(window)->currentFrame().isNull(); }));
     // Frames arrive at their natural size; only painting scales them.
     EXPECT_EQ(static_cast<mci::VideoWindow *>(window)->currentFrame().size(), QSize(160, 120));
     device->pause();

@@ -84,8 +84,10 @@ TEST_F(PlaybackTest, BehindTheAboutBoxTheGaugeTheClockAndTheEndOfPlaybackGoOn)
     } seen;
     whenModalShown([&](QWidget *modal) {
         seen.about = modal->windowTitle() == QStringLiteral("关于本软件");
-        seen.gaugeMoved = waitUntil([&] { return window->Gauge1->isVisible() && window->Gauge1->progress() > 300; }, 2000);
-        seen.clockKept = waitUntil([&] { return window->StatusBar1->panelText(1).contains(QStringLiteral(" at ")); }, 1000);
+        seen.gaugeMoved = waitUntil([&] { return window->Gauge1->isVisible() && window->Gauge1->progress() > 300; },
+                                    2000);
+        seen.clockKept = waitUntil([&] { return window->StatusBar1->panelText(1).contains(QStringLiteral(" at ")); },
+                                   1000);
         seen.reset = waitForReady(4000);
         seen.stillShown = modal->isVisible() && QApplication::activeModalWidget() == modal;
         static_cast<QDialog *>(modal)->accept();

@@ -69,15 +69,15 @@ protected:
 
     bool waitForReady(int limitMs = 5000)
     {
-        return waitUntil([&] { return window->windowTitle() == QStringLiteral("Velumo") && !window->Gauge1->isVisible(); },
-                         limitMs);
+        return waitUntil(
+            [&] { return window->windowTitle() == QStringLiteral("Velumo") && !window->Gauge1->isVisible(); }, limitMs);
     }
 
     std::vector<std::pair<QAction *, controls::BoundToolButton *>> transportPairs() const
     {
-        return {{window->Control_stop, window->ToolButton_stop},   {window->Control_pause, window->ToolButton_pause},
+        return {{window->Control_stop, window->ToolButton_stop},     {window->Control_pause, window->ToolButton_pause},
                 {window->Control_resume, window->ToolButton_resume}, {window->Control_back, window->ToolButton_back},
-                {window->Control_next, window->ToolButton_next},   {window->control_prev, window->ToolButton_prev},
+                {window->Control_next, window->ToolButton_next},     {window->control_prev, window->ToolButton_prev},
                 {window->control_last, window->ToolButton_last}};
     }
 

@@ -54,13 +54,13 @@ TEST_F(PlaybackTest, TheNameBoxStartsWithTheFullPathChosenLastAndTakesItAsItStan
     select(file);
     QString nameBox;
     QString folderShown;
-    auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
-                                       [&](QWidget *dialog) {
-                                           auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
-                                           nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-                                           folderShown = fileDialog->directory().absolutePath();
-                                           static_cast<QDialog *>(fileDialog)->accept(); // as Enter in the name box
-                                       });
+    auto connection = QObject::connect(
+        window->FileOpenDialog, &controls::OpenDialog::dialogShown, [&](QWidget *dialog) {
+            auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+            nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            folderShown = fileDialog->directory().absolutePath();
+            static_cast<QDialog *>(fileDialog)->accept(); // as Enter in the name box
+        });
     window->MciPlayer1->setFileName(QString());
     window->Control_SeleteFile->trigger();
     QObject::disconnect(connection);
@@ -85,33 +85,36 @@ TEST_F(PlaybackTest, TheDialogListsEachEntryOfTheWindowsFilter)
     window->FileOpenDialog->setFileName(path("none yet"));
     QStringList entries;
     QList<QStringList> listed;
-    auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
-                                       [&](QWidget *dialog) {
-                                           auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
-                                           auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
-                                           entries = fileDialog->nameFilters();
-                                           for (qsizetype i = 0; i < entries.size() && i < expected.size(); ++i) {
-                                               fileDialog->selectNameFilter(entries.at(i));
-                                               QStringList names;
-                                               // Qt lists a folder in a thread of its own.
-                                               const bool complete = waitUntil([&] {
-                                                   names.clear();
-                                                   const QModelIndex root = list->rootIndex();
-                                                   for (int row = 0; row < list->model()->rowCount(root); ++row)
-                                                       names.append(list->model()->index(row, 0, root).data().toString());
-                                                   names.sort(Qt::CaseInsensitive);
-                                                   return names == expected.at(i);
-                                               }, 2000);
-                                               EXPECT_TRUE(complete) << "entry " << i;
-                                               listed.append(names);
-                                           }
-                                           static_cast<QDialog *>(fileDialog)->reject();
-                                       });
+    auto connection = QObject::connect(
+        window->FileOpenDialog, &controls::OpenDialog::dialogShown, [&](QWidget *dialog) {
+            auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+            auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+            entries = fileDialog->nameFilters();
+            for (qsizetype i = 0; i < entries.size() && i < expected.size(); ++i) {
+                fileDialog->selectNameFilter(entries.at(i));
+                QStringList names;
+                // Qt lists a folder in a thread of its own.
+                const bool complete = waitUntil(
+                    [&] {
+                        names.clear();
+                        const QModelIndex root = list->rootIndex();
+                        for (int row = 0; row < list->model()->rowCount(root); ++row)
+                            names.append(list->model()->index(row, 0, root).data().toString());
+                        names.sort(Qt::CaseInsensitive);
+                        return names == expected.at(i);
+                    },
+                    2000);
+                EXPECT_TRUE(complete) << "entry " << i;
+                listed.append(names);
+            }
+            static_cast<QDialog *>(fileDialog)->reject();
+        });
     window->Control_SeleteFile->trigger();
     QObject::disconnect(connection);
     EXPECT_EQ(window->FileOpenDialog->filter(),
-              QStringLiteral("音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)|*.WAV;*.MID;*.RMI;*.CDA|视频文件(*.AVI,*.DAT)|*.AVI;*.DAT|"
-                             "所有文件(*.*)|*.*"));
+              QStringLiteral(
+                  "音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)|*.WAV;*.MID;*.RMI;*.CDA|视频文件(*.AVI,*.DAT)|*.AVI;*.DAT|"
+                  "所有文件(*.*)|*.*"));
     ASSERT_EQ(entries.size(), 3);
     EXPECT_TRUE(entries.at(0).startsWith(QStringLiteral("音频文件(*.WAV,*.MID,*.RMI,*.CDA,*.MP3)")));
     EXPECT_TRUE(entries.at(1).startsWith(QStringLiteral("视频文件(*.AVI,*.DAT)")));
@@ -207,12 +210,14 @@ TEST_F(PlaybackTest, ClosingTheMainWindowDuringAVideoEndsTheProgram)
     media::test::writeEncoded(file, QStringLiteral("avi"));
     select(file);
     ASSERT_EQ(play(), QString());
-    ASSERT_TRUE(waitUntil([] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("VideoWindow") && w->isVisible())
-                return true;
-        return false;
-    }, 2000));
+    ASSERT_TRUE(waitUntil(
+        [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("VideoWindow") && w->isVisible())
+                    return true;
+            return false;
+        },
+        2000));
     window->close(); // the frame's close box
     // The message loop ends when no visible window that may keep it going is left.
     for (const QWidget *w : QApplication::topLevelWidgets())

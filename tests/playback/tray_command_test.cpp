@@ -10,9 +10,21 @@ namespace {
 // A tray that moves, for machines without a drive; it records what it was asked.
 struct RecordingTray : mci::CdTray {
     explicit RecordingTray(std::vector<std::string> *log) : log(log) {}
-    int32_t findDrive() override { log->push_back("find"); return 0; }
-    int32_t openDoor() override { log->push_back("open door"); return 0; }
-    int32_t closeDoor() override { log->push_back("close door"); return 0; }
+    int32_t findDrive() override
+    {
+        log->push_back("find");
+        return 0;
+    }
+    int32_t openDoor() override
+    {
+        log->push_back("open door");
+        return 0;
+    }
+    int32_t closeDoor() override
+    {
+        log->push_back("close door");
+        return 0;
+    }
     std::vector<std::string> *log;
 };
 

@@ -24,7 +24,6 @@ namespace {
 
 class UnlistedNamePlaybackTest : public PlaybackTest {
 protected:
-
     // A short tone stored under these exact bytes in the test folder.
     QByteArray toneAt(const QByteArray &name)
     {
@@ -100,7 +99,8 @@ TEST_F(UnlistedNamePlaybackTest, OfferedByTheDialogUnderItsReadableNameItPlaysUn
     for (const NameCase &c : cases) {
         ASSERT_TRUE(chooseOffered(c.shown)) << c.what;
         EXPECT_EQ(window->windowTitle().toStdString(), ("已打开文件:" + c.shown).toStdString()) << c.what;
-        EXPECT_EQ(window->MciPlayer1->fileName(), media::fileNameFromBytes(QFile::encodeName(folder.path()) + '/' + c.bytes))
+        EXPECT_EQ(window->MciPlayer1->fileName(),
+                  media::fileNameFromBytes(QFile::encodeName(folder.path()) + '/' + c.bytes))
             << c.what;
         EXPECT_EQ(play(), QString()) << c.what;
         const QString playing = QStringLiteral("正在播放文件:") + c.shown + QStringLiteral("...");
@@ -118,11 +118,11 @@ TEST_F(UnlistedNamePlaybackTest, TheNameBoxOffersTheReadablePathAndTakesItBackTo
     const QByteArray bytes = toneAt("\xce\xd2\xb5\xc4\xb8\xe8.wav");
     ASSERT_TRUE(chooseOffered(QStringLiteral("我的歌.wav")));
     QString nameBox;
-    auto connection = QObject::connect(window->FileOpenDialog, &controls::OpenDialog::dialogShown,
-                                       [&](QWidget *dialog) {
-                                           nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-                                           static_cast<QDialog *>(dialog)->accept();
-                                       });
+    auto connection = QObject::connect(
+        window->FileOpenDialog, &controls::OpenDialog::dialogShown, [&](QWidget *dialog) {
+            nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            static_cast<QDialog *>(dialog)->accept();
+        });
     window->MciPlayer1->setFileName(QString());
     window->Control_SeleteFile->trigger();
     QObject::disconnect(connection);

@@ -18,10 +18,7 @@ struct PictureCase {
     Depth depth;
 };
 
-std::ostream &operator<<(std::ostream &out, const PictureCase &picture)
-{
-    return out << picture.path;
-}
+std::ostream &operator<<(std::ostream &out, const PictureCase &picture) { return out << picture.path; }
 
 constexpr PictureCase pictures[] = {
     {":/icons/MAINICON.png", 32, 32, Depth::SixteenColoursWithMask},
@@ -53,10 +50,7 @@ const QList<QRgb> vga_palette{
     qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
 };
 
-QImage load_argb(const char *path)
-{
-    return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
-}
+QImage load_argb(const char *path) { return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32); }
 
 QList<QRgb> pixels_of(const QImage &image)
 {

@@ -15,24 +15,24 @@ namespace discavo::testing {
 // own code, so the answer has to be scheduled before the window opens). Gives up after
 // `limitMs` so a missing window fails the test instead of hanging it. Stop the returned
 // watcher (deleteLater) once the window can no longer come, or it answers a later one.
-inline QPointer<QTimer> whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> action,
-                                  int limitMs)
+inline QPointer<QTimer> whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> action, int limitMs)
 {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     auto *poll = new QTimer(qApp);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, limitMs, find = std::move(find), action = std::move(action)] {
-        QWidget *modal = find();
-        if (modal && modal->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            action(modal);
-        } else if (clock->elapsed() > limitMs) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, clock, limitMs, find = std::move(find), action = std::move(action)] {
+                         QWidget *modal = find();
+                         if (modal && modal->isVisible()) {
+                             poll->stop();
+                             poll->deleteLater();
+                             action(modal);
+                         } else if (clock->elapsed() > limitMs) {
+                             poll->stop();
+                             poll->deleteLater();
+                         }
+                     });
     poll->start();
     return poll;
 }

@@ -32,9 +32,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<CdTray> makeSystemCdTray()
-{
-    return std::make_unique<SystemCdTray>();
-}
+std::unique_ptr<CdTray> makeSystemCdTray() { return std::make_unique<SystemCdTray>(); }
 
 } // namespace discavo::mci

@@ -24,22 +24,13 @@ QList<QStringView> splitWords(QStringView command)
     return words;
 }
 
-bool is(QStringView word, QStringView keyword)
-{
-    return word.compare(keyword, Qt::CaseInsensitive) == 0;
-}
+bool is(QStringView word, QStringView keyword) { return word.compare(keyword, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
-CommandStringInterpreter::CommandStringInterpreter()
-    : CommandStringInterpreter(makeSystemCdTray())
-{
-}
+CommandStringInterpreter::CommandStringInterpreter() : CommandStringInterpreter(makeSystemCdTray()) {}
 
-CommandStringInterpreter::CommandStringInterpreter(std::unique_ptr<CdTray> tray)
-    : tray_(std::move(tray))
-{
-}
+CommandStringInterpreter::CommandStringInterpreter(std::unique_ptr<CdTray> tray) : tray_(std::move(tray)) {}
 
 MciStringResult CommandStringInterpreter::execute(QStringView command)
 {

@@ -7,7 +7,8 @@
 
 namespace discavo::mci {
 
-std::unique_ptr<Device> openCdAudioDevice(const MediaFile &file, const std::shared_ptr<const DeviceEnvironment> &environment)
+std::unique_ptr<Device> openCdAudioDevice(const MediaFile &file,
+                                          const std::shared_ptr<const DeviceEnvironment> &environment)
 {
     const CdaStub stub = readCdaStub(file);
     const CdTrackLocation location = locateCdTrack(environment->cdDrive, stub.track);

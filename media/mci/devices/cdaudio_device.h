@@ -12,6 +12,7 @@ namespace discavo::mci {
 // environment->cdDrive (empty = the system's default drive), with position and length in
 // the track's own time. Throws MciError: the stub's read and format errors (cda_stub.h),
 // then kErrNoCdDrive, kErrNoDisc, kErrNoSuchTrack or kErrNotAudioTrack (error_table.h).
-std::unique_ptr<Device> openCdAudioDevice(const MediaFile &file, const std::shared_ptr<const DeviceEnvironment> &environment);
+std::unique_ptr<Device> openCdAudioDevice(const MediaFile &file,
+                                          const std::shared_ptr<const DeviceEnvironment> &environment);
 
 } // namespace discavo::mci

@@ -22,7 +22,8 @@ SubtitleCues subtitlesForFilm(const QByteArray &mediaPath)
         problem = QString::fromStdString(why);
     }
     if (!problem.isEmpty())
-        qWarning().noquote() << QStringLiteral("discavo: subtitles left out: %1: %2").arg(media::readableFileName(media::fileNameFromBytes(path)), problem);
+        qWarning().noquote() << QStringLiteral("discavo: subtitles left out: %1: %2")
+                                    .arg(media::readableFileName(media::fileNameFromBytes(path)), problem);
     return cues;
 }
 

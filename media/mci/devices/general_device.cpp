@@ -85,8 +85,9 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
         }
         source.lengthIsExact = source.knownLength.has_value();
     } else if (deviceType == "mpegvideo")
-        source.knownLength = programStreamLength(file.read(0, kProgramStreamWindow),
-                                                 file.read(std::max<int64_t>(0, file.size() - kProgramStreamWindow), kProgramStreamWindow));
+        source.knownLength = programStreamLength(
+            file.read(0, kProgramStreamWindow),
+            file.read(std::max<int64_t>(0, file.size() - kProgramStreamWindow), kProgramStreamWindow));
     return std::make_unique<GstPipelineDevice>(deviceType, std::move(source), environment);
 }
 

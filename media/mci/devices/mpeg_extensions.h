@@ -14,7 +14,7 @@ namespace discavo::mci {
 
 inline constexpr std::array<std::string_view, 6> kMpegAudioExtensions{"mp3", "mp2", "mp1", "mpa", "m1a", "m2a"};
 inline constexpr std::array<std::string_view, 8> kMpegOtherExtensions{"mpg", "mpeg", "dat", "m1v",
-                                                                    "m2v", "mpe", "vob", "mpv"};
+                                                                      "m2v", "mpe",  "vob", "mpv"};
 
 // `extension` in lower case, without its dot.
 inline bool isMpegAudioExtension(const QByteArray &extension)
@@ -26,7 +26,8 @@ inline bool isMpegAudioExtension(const QByteArray &extension)
 inline bool isMpegExtension(const QByteArray &extension)
 {
     const std::string_view ext(extension.constData(), size_t(extension.size()));
-    return isMpegAudioExtension(extension) || std::ranges::find(kMpegOtherExtensions, ext) != kMpegOtherExtensions.end();
+    return isMpegAudioExtension(extension)
+           || std::ranges::find(kMpegOtherExtensions, ext) != kMpegOtherExtensions.end();
 }
 
 } // namespace discavo::mci

@@ -163,8 +163,8 @@ private:
             break;
         case 0xF0:
             if (!e.sysex.empty())
-                fluid_.sysex(synth_, reinterpret_cast<const char *>(e.sysex.data()), int(e.sysex.size()),
-                             nullptr, nullptr, nullptr, 0);
+                fluid_.sysex(synth_, reinterpret_cast<const char *>(e.sysex.data()), int(e.sysex.size()), nullptr,
+                             nullptr, nullptr, 0);
             break;
         default:
             break;

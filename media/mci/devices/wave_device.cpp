@@ -30,8 +30,8 @@ private:
 bool isWaveContainer(const MediaFile &file)
 {
     const QByteArray head = file.read(0, 12);
-    return head.size() == 12 && (head.startsWith("RIFF") || head.startsWith("RIFX") || head.startsWith("RF64")) &&
-           head.mid(8, 4) == "WAVE";
+    return head.size() == 12 && (head.startsWith("RIFF") || head.startsWith("RIFX") || head.startsWith("RF64"))
+           && head.mid(8, 4) == "WAVE";
 }
 
 } // namespace
@@ -46,8 +46,8 @@ std::unique_ptr<Device> openWaveDevice(const MediaFile &wave,
     // libsndfile reads through a descriptor of its own on the same open file, and closes it.
     SNDFILE *file = sf.open_fd(wave.duplicate(), SFM_READ, &info, SF_TRUE);
     const int major = info.format & SF_FORMAT_TYPEMASK;
-    if (file && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64) &&
-        info.frames > 0 && info.channels > 0 && info.samplerate > 0) {
+    if (file && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64) && info.frames > 0
+        && info.channels > 0 && info.samplerate > 0) {
         sf.command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
         PipelineSource source;
         source.pcm = std::make_unique<SndfileSource>(sf, file, info);

@@ -20,8 +20,8 @@ milliseconds frameStart(int64_t frame, FrameRate rate, milliseconds length)
 {
     if (!rate.known())
         return 0ms;
-    const uint64_t ns =
-        gst_util_uint64_scale_ceil(uint64_t(std::max<int64_t>(frame, 0)), uint64_t(rate.den) * GST_SECOND, uint64_t(rate.num));
+    const uint64_t ns = gst_util_uint64_scale_ceil(uint64_t(std::max<int64_t>(frame, 0)),
+                                                   uint64_t(rate.den) * GST_SECOND, uint64_t(rate.num));
     return std::min(milliseconds(int64_t((ns + GST_MSECOND - 1) / GST_MSECOND)), length);
 }
 

@@ -17,7 +17,11 @@ void ensureInitialised();
 
 // One owner for every GStreamer reference the layer takes. Nothing else unrefs by hand.
 struct ObjectUnref {
-    void operator()(gpointer object) const { if (object) gst_object_unref(object); }
+    void operator()(gpointer object) const
+    {
+        if (object)
+            gst_object_unref(object);
+    }
 };
 template <typename T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
@@ -36,10 +40,26 @@ ObjectPtr<T> adopt(T *object)
 // GStreamer's mini objects (messages, caps, samples, buffers) have unref functions of their
 // own; they are inline, so each gets a deleter that calls it.
 struct MiniUnref {
-    void operator()(GstMessage *m) const { if (m) gst_message_unref(m); }
-    void operator()(GstCaps *c) const { if (c) gst_caps_unref(c); }
-    void operator()(GstSample *s) const { if (s) gst_sample_unref(s); }
-    void operator()(GstBuffer *b) const { if (b) gst_buffer_unref(b); }
+    void operator()(GstMessage *m) const
+    {
+        if (m)
+            gst_message_unref(m);
+    }
+    void operator()(GstCaps *c) const
+    {
+        if (c)
+            gst_caps_unref(c);
+    }
+    void operator()(GstSample *s) const
+    {
+        if (s)
+            gst_sample_unref(s);
+    }
+    void operator()(GstBuffer *b) const
+    {
+        if (b)
+            gst_buffer_unref(b);
+    }
 };
 using MessagePtr = std::unique_ptr<GstMessage, MiniUnref>;
 using CapsPtr = std::unique_ptr<GstCaps, MiniUnref>;
@@ -47,7 +67,11 @@ using SamplePtr = std::unique_ptr<GstSample, MiniUnref>;
 using BufferPtr = std::unique_ptr<GstBuffer, MiniUnref>;
 
 struct ErrorFree {
-    void operator()(GError *e) const { if (e) g_error_free(e); }
+    void operator()(GError *e) const
+    {
+        if (e)
+            g_error_free(e);
+    }
 };
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 

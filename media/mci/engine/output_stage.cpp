@@ -86,10 +86,7 @@ gst::ElementPtr makeSink(const std::string &factory)
 
 } // namespace
 
-MciError noSoundOutputError()
-{
-    return MciError{kErrNoAudioOutput, "no sound server or sound card answers"};
-}
+MciError noSoundOutputError() { return MciError{kErrNoAudioOutput, "no sound server or sound card answers"}; }
 
 AudioOutputStage makeAudioOutputStage(const DeviceEnvironment &environment)
 {

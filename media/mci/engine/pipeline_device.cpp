@@ -44,8 +44,7 @@ private:
 
 GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource source,
                                      std::shared_ptr<const DeviceEnvironment> environment)
-    : type_(std::move(deviceType)), environment_(std::move(environment)),
-      streams_(std::make_shared<PipelineStreams>())
+    : type_(std::move(deviceType)), environment_(std::move(environment)), streams_(std::make_shared<PipelineStreams>())
 {
     checkThread(__func__);
     gst::ensureInitialised();
@@ -138,7 +137,9 @@ void GstPipelineDevice::runEffect(const states::Effect &effect)
                        if (window_ && hasVideo())
                            window_->present();
                    },
-                   [](const states::Refuse &refuse) { throw MciError{refuse.code, {}}; },
+                   [](const states::Refuse &refuse) {
+                       throw MciError{refuse.code, {}};
+                   },
                },
                effect);
 }
@@ -180,10 +181,9 @@ void GstPipelineDevice::seekPaused(const states::SeekPaused &seek)
     if (wait.failure)
         throw MciError(*wait.failure);
     wait.settled = false;
-    streams_->pcm.stopFrame.store(streams_->pcm.source && seek.stop >= 0
-                                      ? int64_t(gst_util_uint64_scale_round(uint64_t(seek.stop),
-                                                                            uint64_t(streams_->pcm.sampleRate), GST_SECOND))
-                                      : -1);
+    streams_->pcm.stopFrame.store(streams_->pcm.source && seek.stop >= 0 ? int64_t(gst_util_uint64_scale_round(
+                                      uint64_t(seek.stop), uint64_t(streams_->pcm.sampleRate), GST_SECOND))
+                                                                         : -1);
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, seek.start,
                           GST_SEEK_TYPE_SET, seek.stop)) // -1 also clears an earlier end

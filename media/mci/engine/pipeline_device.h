@@ -79,10 +79,10 @@ private:
 
     // What one command's wait learned from the bus.
     struct Wait {
-        MessageId since;  // messages made before the command are not its doing
+        MessageId since; // messages made before the command are not its doing
         bool settled = false;
         std::optional<MciError> failure{}; // the first new one
-        std::string lackingPlugin{};     // named during the wait
+        std::string lackingPlugin{};       // named during the wait
     };
 
     // The one place the status changes: next() gives the transition, its effects run, and
@@ -108,8 +108,7 @@ private:
     void keepQueued(Wait &wait);
     void handleKept();
     // Pops the bus until the wait ends; throws its failure, or kErrDeviceNotReady at the deadline.
-    void waitUntilSettled(Wait &wait, std::chrono::steady_clock::time_point deadline,
-                          std::chrono::milliseconds poll);
+    void waitUntilSettled(Wait &wait, std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds poll);
 
     // Opening (pipeline_open.cpp).
     void build(PipelineSource &source);

@@ -38,8 +38,7 @@ void ensureMainContextRuns()
     static QTimer *pump = [app] {
         auto *timer = new QTimer(app);
         QObject::connect(timer, &QTimer::timeout, [] {
-            while (g_main_context_iteration(nullptr, FALSE)) {
-            }
+            while (g_main_context_iteration(nullptr, FALSE)) {}
         });
         timer->start(20);
         return timer;
@@ -155,7 +154,8 @@ void GstPipelineDevice::measureLength(LengthMeasure::Measure measure)
     // Handed to the GUI thread as an event of the window, which the device owns: it is
     // dropped with the window, and the measure ends before the window goes (release()).
     measure_ = std::make_unique<LengthMeasure>(std::move(measure), [this, window = window_.get()](nanoseconds length) {
-        QMetaObject::invokeMethod(window, [this, length] { takeMeasured(length.count()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [this, length] { takeMeasured(length.count()); }, Qt::QueuedConnection);
     });
 }
 

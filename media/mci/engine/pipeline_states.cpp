@@ -17,12 +17,12 @@ constexpr Cell kMeasures{Rule::Measure, "the new length; an end at the old one f
 } // namespace
 
 const std::array<const char *, kStates> kStateNames{"Opening", "Stopped", "Playing", "Paused", "Faulted"};
+// clang-format off
 const std::array<const char *, kEvents> kEventNames{
     "Opened", "Seek", "Play", "Stop", "Pause", "Resume", "Step",
     "Settled (ASYNC_DONE)", "Ended (EOS)", "Failed (ERROR)", "Lacking (missing plugin)",
     "Measured (exact length)"};
 
-// clang-format off
 const std::array<std::array<Cell, kEvents>, kStates> kTable{{
     // Opening
     {{{Rule::Start, "Stopped at the start, prerolled there"},
@@ -214,10 +214,7 @@ void apply(Transition &t, Rule rule, const Event &event)
 
 } // namespace
 
-MciError nameFailure(const MciError &error, const std::string &lackingPlugin)
-{
-    return named(error, lackingPlugin);
-}
+MciError nameFailure(const MciError &error, const std::string &lackingPlugin) { return named(error, lackingPlugin); }
 
 Transition next(const Status &status, const Event &event)
 {

@@ -32,9 +32,9 @@ bool madeBefore(MessageId id, MessageId fence);
 struct Status {
     State state = State::Opening;
     int64_t lengthNs = 0;
-    int64_t hereNs = 0;         // the place while not playing
-    int64_t endNs = 0;          // where the current play request ends
-    int64_t prerolledAtNs = -1; // prerolled exactly here with no end armed, else -1
+    int64_t hereNs = 0;            // the place while not playing
+    int64_t endNs = 0;             // where the current play request ends
+    int64_t prerolledAtNs = -1;    // prerolled exactly here with no end armed, else -1
     std::optional<MciError> fault; // Faulted's error
     std::string lackingPlugin;     // a plugin decodebin lacked since the last command
     // Failures carried by messages made before the device last started again are echoes of
@@ -44,6 +44,7 @@ struct Status {
 
 // Commands of the GUI thread. `heard` is the place the audio output plays while Playing;
 // `since` is a message number drawn as the command began.
+// clang-format off
 struct Opened { int64_t lengthNs; };
 struct Seek { int64_t at; };
 struct Play { int64_t from; int64_t to; int64_t heard; MessageId since; }; // to = -1: the end
@@ -67,6 +68,7 @@ struct RunPipeline {};    // returns at once
 struct HaltPipeline {};   // the branches that still run stop too; no wait
 struct ShowWindow {};     // a film's window comes to the front
 struct Refuse { int32_t code; };
+// clang-format on
 using Effect = std::variant<SeekPaused, PausePipeline, RunPipeline, HaltPipeline, ShowWindow, Refuse>;
 
 struct Transition {
@@ -84,19 +86,19 @@ MciError nameFailure(const MciError &error, const std::string &lackingPlugin);
 // The table, one row per state and one column per kind of event, in the order of State and
 // Event; each cell names the rule next() applies and says it in words.
 enum class Rule {
-    Nothing,  // no change
-    Refused,  // not paused
-    Start,    // opened: stopped at the start
-    Move,     // seek: prerolled at the new place; a fault stays
-    Run,      // play: from the place asked for to the end asked for
-    Halt,     // stop where heard
-    Hold,     // pause where heard
-    Go,       // resume
-    StepTo,   // step: paused on the frame
-    Finish,   // the end of the request reached
-    Fault,    // an error of the pipeline
-    Note,     // a plugin is lacking
-    Measure,  // the exact length known
+    Nothing, // no change
+    Refused, // not paused
+    Start,   // opened: stopped at the start
+    Move,    // seek: prerolled at the new place; a fault stays
+    Run,     // play: from the place asked for to the end asked for
+    Halt,    // stop where heard
+    Hold,    // pause where heard
+    Go,      // resume
+    StepTo,  // step: paused on the frame
+    Finish,  // the end of the request reached
+    Fault,   // an error of the pipeline
+    Note,    // a plugin is lacking
+    Measure, // the exact length known
 };
 struct Cell {
     Rule rule;

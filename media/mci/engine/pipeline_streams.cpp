@@ -243,7 +243,8 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
     }
     gst::ElementPtr sink = gst::makeElement("appsink");
     const gst::CapsPtr target(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
-    g_object_set(sink.get(), "caps", target.get(), "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE, nullptr);
+    g_object_set(sink.get(), "caps", target.get(), "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE,
+                 nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &PipelineStreams::onNewSample;
     callbacks.new_preroll = &PipelineStreams::onNewPreroll;
@@ -285,8 +286,7 @@ void PipelineStreams::feed(GstElement *appsrc, std::unique_ptr<PcmSource> source
     const gst::CapsPtr caps(gst_audio_info_to_caps(&info));
     g_object_set(appsrc, "caps", caps.get(), "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_SEEKABLE,
                  "is-live", FALSE, "max-bytes", guint64(kPcmBlockFrames * channels * sizeof(float) * 4), nullptr);
-    gst_app_src_set_duration(GST_APP_SRC(appsrc),
-                             GstClockTime(std::chrono::nanoseconds(pcm.length).count()));
+    gst_app_src_set_duration(GST_APP_SRC(appsrc), GstClockTime(std::chrono::nanoseconds(pcm.length).count()));
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = &PipelineStreams::onNeedData;
     callbacks.seek_data = &PipelineStreams::onSeekData;
@@ -321,8 +321,8 @@ void PipelineStreams::onNeedData(GstAppSrc *src, guint, gpointer data)
     if (got < wanted)
         gst_buffer_set_size(buffer.get(), gsize(got * channels * sizeof(float)));
     GST_BUFFER_PTS(buffer.get()) = gst_util_uint64_scale_int(uint64_t(pcm.frame), GST_SECOND, rate);
-    GST_BUFFER_DURATION(buffer.get()) =
-        gst_util_uint64_scale_int(uint64_t(pcm.frame + got), GST_SECOND, rate) - GST_BUFFER_PTS(buffer.get());
+    GST_BUFFER_DURATION(buffer.get()) = gst_util_uint64_scale_int(uint64_t(pcm.frame + got), GST_SECOND, rate)
+                                        - GST_BUFFER_PTS(buffer.get());
     pcm.frame += got;
     gst_app_src_push_buffer(src, buffer.release()); // takes the buffer
 }

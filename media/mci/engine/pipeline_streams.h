@@ -45,7 +45,7 @@ struct PipelineStreams {
         std::unique_ptr<PcmSource> source;
         int64_t frame = 0;
         std::atomic<int64_t> stopFrame{-1};
-        int sampleRate = 1;               // copied before the pipeline starts
+        int sampleRate = 1;                 // copied before the pipeline starts
         std::chrono::milliseconds length{}; // copied before the pipeline starts
     } pcm;
 

@@ -49,10 +49,7 @@ void feedText(GstAppSrc *src, guint, gpointer data)
         gst_app_src_end_of_stream(src);
 }
 
-void deleteTextFeed(gpointer data)
-{
-    delete static_cast<TextFeed *>(data);
-}
+void deleteTextFeed(gpointer data) { delete static_cast<TextFeed *>(data); }
 
 // The overlay's side: before each frame, the text due at its stream time.
 struct OverlayCues {
@@ -64,10 +61,7 @@ struct OverlayCues {
     std::mutex lock;
 };
 
-void deleteOverlayCues(gpointer data)
-{
-    delete static_cast<OverlayCues *>(data);
-}
+void deleteOverlayCues(gpointer data) { delete static_cast<OverlayCues *>(data); }
 
 GstPadProbeReturn showDueCue(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
@@ -119,8 +113,8 @@ SubtitleCues parseSubtitles(const QByteArray &utf8, std::string *problem)
         gst_app_src_set_callbacks(GST_APP_SRC(src.get()), &callbacks, new TextFeed{utf8}, &deleteTextFeed);
         const gst::BusPtr bus(gst_element_get_bus(pipeline.get()));
         gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-        const gst::MessagePtr message(gst_bus_timed_pop_filtered(
-            bus.get(), kParseLimit, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+        const gst::MessagePtr message(
+            gst_bus_timed_pop_filtered(bus.get(), kParseLimit, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
         gst_element_set_state(pipeline.get(), GST_STATE_NULL); // joins the streaming thread
         if (!message) {
             *problem = "the parser did not finish";
@@ -136,7 +130,8 @@ SubtitleCues parseSubtitles(const QByteArray &utf8, std::string *problem)
     }
     if (cues.empty())
         *problem = "no cues";
-    std::stable_sort(cues.begin(), cues.end(), [](const SubtitleCue &a, const SubtitleCue &b) { return a.start < b.start; });
+    std::stable_sort(cues.begin(), cues.end(),
+                     [](const SubtitleCue &a, const SubtitleCue &b) { return a.start < b.start; });
     return cues;
 }
 

@@ -20,7 +20,7 @@ namespace discavo::mci {
 struct SubtitleCue {
     GstClockTime start = 0; // stream time
     GstClockTime end = 0;
-    std::string markup;     // Pango markup, as subparse gives it
+    std::string markup; // Pango markup, as subparse gives it
 };
 using SubtitleCues = std::vector<SubtitleCue>;
 

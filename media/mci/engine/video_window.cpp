@@ -81,10 +81,7 @@ QRect fitCentred(QSize shape, const QRect &area)
     return QRect(area.topLeft() + offset, size);
 }
 
-QRect VideoWindow::pictureRect() const
-{
-    return fitCentred(shape_, imageRect());
-}
+QRect VideoWindow::pictureRect() const { return fitCentred(shape_, imageRect()); }
 
 void VideoWindow::place()
 {

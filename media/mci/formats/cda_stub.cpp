@@ -35,13 +35,11 @@ bool tagAt(std::span<const std::byte> b, std::size_t at, std::string_view tag)
 // Stored as frame, second, minute, padding.
 Msf msfAt(std::span<const std::byte> b, std::size_t at)
 {
-    return Msf{std::to_integer<uint8_t>(b[at + 2]), std::to_integer<uint8_t>(b[at + 1]), std::to_integer<uint8_t>(b[at])};
+    return Msf{std::to_integer<uint8_t>(b[at + 2]), std::to_integer<uint8_t>(b[at + 1]),
+               std::to_integer<uint8_t>(b[at])};
 }
 
-bool validMsf(const Msf &m)
-{
-    return m.second < 60 && m.frame < 75;
-}
+bool validMsf(const Msf &m) { return m.second < 60 && m.frame < 75; }
 
 } // namespace
 

@@ -21,9 +21,9 @@ struct Msf {
 
 struct CdaStub {
     uint16_t version = 0;
-    uint16_t track = 0;         // 1..99
+    uint16_t track = 0; // 1..99
     uint32_t discSerial = 0;
-    uint32_t startSector = 0;   // logical block address
+    uint32_t startSector = 0; // logical block address
     uint32_t lengthSectors = 0;
     Msf start;
     Msf length;
@@ -32,15 +32,15 @@ struct CdaStub {
 
 // Why bytes are not a track stub.
 enum class CdaStubFault {
-    Truncated,         // fewer than 44 bytes
-    TrailingData,      // more than 44 bytes
-    NotRiff,           // no "RIFF" at the start
-    WrongRiffSize,     // the RIFF size does not say 36
-    NotCdda,           // RIFF form type is not "CDDA"
-    NoFormatChunk,     // no "fmt " chunk after the form type
-    WrongFormatSize,   // the "fmt " chunk is not 24 bytes
-    BadTrackNumber,    // track 0 or above 99
-    BadMsf,            // a second above 59 or a frame above 74
+    Truncated,       // fewer than 44 bytes
+    TrailingData,    // more than 44 bytes
+    NotRiff,         // no "RIFF" at the start
+    WrongRiffSize,   // the RIFF size does not say 36
+    NotCdda,         // RIFF form type is not "CDDA"
+    NoFormatChunk,   // no "fmt " chunk after the form type
+    WrongFormatSize, // the "fmt " chunk is not 24 bytes
+    BadTrackNumber,  // track 0 or above 99
+    BadMsf,          // a second above 59 or a frame above 74
 };
 
 inline constexpr std::size_t kCdaStubSize = 44;

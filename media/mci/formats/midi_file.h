@@ -13,7 +13,7 @@ namespace discavo::mci::midi {
 
 struct Event {
     int64_t timeUs = 0;
-    uint8_t status = 0;        // channel message status, or 0xF0 / 0xF7 for SysEx
+    uint8_t status = 0; // channel message status, or 0xF0 / 0xF7 for SysEx
     uint8_t data1 = 0;
     uint8_t data2 = 0;
     std::vector<uint8_t> sysex; // SysEx payload without the leading 0xF0

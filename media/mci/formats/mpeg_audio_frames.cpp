@@ -51,13 +51,12 @@ struct Header {
 };
 
 // kbit/s by [MPEG-1?][layer - 1][index]; index 0 (free format) and 15 are invalid.
-constexpr int kBitrates[2][3][15] = {
-    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}, // MPEG-2/2.5
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
-    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // MPEG-1
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}}};
+constexpr int kBitrates[2][3][15] = {{{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}, // MPEG-2/2.5
+                                      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                                      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+                                     {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // MPEG-1
+                                      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}}};
 constexpr int kSampleRates[3] = {44100, 48000, 32000}; // MPEG-1; MPEG-2 halves, MPEG-2.5 quarters
 
 std::optional<Header> parseHeader(const uint8_t *p)
@@ -65,7 +64,7 @@ std::optional<Header> parseHeader(const uint8_t *p)
     const uint32_t h = be32(p);
     if ((h & 0xFFE00000) != 0xFFE00000)
         return std::nullopt;
-    const int version = (h >> 19) & 3; // 0: 2.5, 1: reserved, 2: 2, 3: 1
+    const int version = (h >> 19) & 3;        // 0: 2.5, 1: reserved, 2: 2, 3: 1
     const int layer = 4 - int((h >> 17) & 3); // 4: reserved
     const int bitrateIndex = (h >> 12) & 15;
     const int rateIndex = (h >> 10) & 3;
@@ -125,7 +124,8 @@ std::optional<int64_t> headerFrameTrim(const uint8_t *frame, const Header &h)
     if (at + 8 > h.length || (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0))
         return std::nullopt;
     const uint32_t flags = be32(frame + at + 4);
-    const int lame = at + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+    const int lame = at + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0)
+                     + ((flags & 8) ? 4 : 0);
     if (lame + 24 > h.length || std::memcmp(frame + lame, "LAME", 4) != 0)
         return int64_t(0);
     const uint8_t *gap = frame + lame + 21; // 12 bits of delay, 12 of padding
@@ -246,12 +246,13 @@ std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &
         int64_t trim = 0;
         const int xing = 4 + (h->mpeg1 ? (h->mono ? 17 : 32) : (h->mono ? 9 : 17));
         constexpr int kVbri = 4 + 32;
-        if (xing + 12 <= h->length && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
+        if (xing + 12 <= h->length
+            && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
             if (!(be32(frame + xing + 4) & 1))
                 return std::nullopt; // no frame count
             frames = be32(frame + xing + 8);
-            const int lame = xing + 8 + 4 + ((be32(frame + xing + 4) & 2) ? 4 : 0) + ((be32(frame + xing + 4) & 4) ? 100 : 0)
-                             + ((be32(frame + xing + 4) & 8) ? 4 : 0);
+            const int lame = xing + 8 + 4 + ((be32(frame + xing + 4) & 2) ? 4 : 0)
+                             + ((be32(frame + xing + 4) & 4) ? 100 : 0) + ((be32(frame + xing + 4) & 8) ? 4 : 0);
             if (lame + 4 > h->length || std::memcmp(frame + lame, "LAME", 4) != 0)
                 --frames; // counted itself
             trim = headerFrameTrim(frame, *h).value_or(0);
@@ -271,8 +272,8 @@ std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, 
     if (!scanned || scanned->samples == 0)
         return std::nullopt;
     const int64_t rate = scanned->sampleRate; // in two steps: samples * 10^9 overflows past 6 days
-    return std::chrono::seconds(scanned->samples / rate) +
-           std::chrono::nanoseconds(scanned->samples % rate * 1'000'000'000 / rate);
+    return std::chrono::seconds(scanned->samples / rate)
+           + std::chrono::nanoseconds(scanned->samples % rate * 1'000'000'000 / rate);
 }
 
 } // namespace discavo::mci

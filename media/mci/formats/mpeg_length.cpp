@@ -9,7 +9,6 @@ namespace discavo::mci {
 
 namespace {
 
-
 // PTS of the PES packet whose start code is at `p` (stream ids 0xC0..0xEF), if it has one.
 std::optional<int64_t> ptsAt(const uint8_t *p, const uint8_t *end)
 {
@@ -30,8 +29,8 @@ std::optional<int64_t> ptsAt(const uint8_t *p, const uint8_t *end)
     }
     if (!(q[0] & 1) || !(q[2] & 1) || !(q[4] & 1))
         return std::nullopt;
-    return (int64_t(q[0] >> 1) & 7) << 30 | int64_t(q[1]) << 22 | int64_t(q[2] >> 1) << 15 | int64_t(q[3]) << 7 |
-           int64_t(q[4] >> 1);
+    return (int64_t(q[0] >> 1) & 7) << 30 | int64_t(q[1]) << 22 | int64_t(q[2] >> 1) << 15 | int64_t(q[3]) << 7
+           | int64_t(q[4] >> 1);
 }
 
 // Every (stream id, PTS) in `bytes`.
@@ -49,10 +48,7 @@ std::multimap<int, int64_t> timeStamps(const QByteArray &bytes)
     return out;
 }
 
-bool hasPackHeader(const QByteArray &head)
-{
-    return head.indexOf(QByteArray("\x00\x00\x01\xBA", 4)) >= 0;
-}
+bool hasPackHeader(const QByteArray &head) { return head.indexOf(QByteArray("\x00\x00\x01\xBA", 4)) >= 0; }
 
 } // namespace
 

@@ -25,8 +25,8 @@ qint64 parseTime(QStringView value)
         return -1;
     QString fraction = m.captured(4);
     fraction = fraction.leftJustified(3, QLatin1Char('0'));
-    return ((m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong()) * 60 + m.captured(3).toLongLong()) * 1000 +
-           fraction.toLongLong();
+    return ((m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong()) * 60 + m.captured(3).toLongLong()) * 1000
+           + fraction.toLongLong();
 }
 
 // Override blocks ("{\b1}") and drawing commands go; "\N" and "\n" break the line, "\h" is
@@ -92,7 +92,8 @@ std::optional<Cue> dialogue(QStringView fieldsText, const Columns &columns)
     fields.append(fieldsText);
     if (columns.start >= fields.size() || columns.end >= fields.size() || columns.text >= fields.size())
         return std::nullopt;
-    Cue cue{parseTime(fields[columns.start]), parseTime(fields[columns.end]), plainText(fields[columns.text].toString())};
+    Cue cue{parseTime(fields[columns.start]), parseTime(fields[columns.end]),
+            plainText(fields[columns.text].toString())};
     if (cue.startMs < 0 || cue.endMs <= cue.startMs || cue.text.isEmpty())
         return std::nullopt;
     return cue;

@@ -16,9 +16,9 @@ namespace discavo::mci {
 QByteArray subtitlePathBeside(const QByteArray &mediaPath);
 
 struct SubtitleText {
-    QByteArray utf8;        // SubRip, MicroDVD, ... as subparse reads them; empty on failure
+    QByteArray utf8; // SubRip, MicroDVD, ... as subparse reads them; empty on failure
     TextEncoding encoding = TextEncoding::Utf8;
-    QString problem;        // why there is no text, for standard error
+    QString problem; // why there is no text, for standard error
 };
 
 // Reads, decodes and (for SubStation Alpha scripts) converts the file.
