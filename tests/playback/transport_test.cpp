@@ -138,7 +138,9 @@ class EnabledChanges : public QObject {
 public:
     explicit EnabledChanges(const std::vector<std::pair<QAction *, controls::BoundToolButton *>> &pairs)
     {
-        for (const auto &[item, button] : pairs) {
+        for (const auto &pair : pairs) {
+            QAction *item = pair.first; // a named variable: clang 14 cannot capture a structured binding
+            controls::BoundToolButton *button = pair.second;
             connect(item, &QAction::changed, this, [this, item, was = item->isEnabled()]() mutable {
                 if (item->isEnabled() != was)
                     names.append(item->objectName());
