@@ -143,8 +143,8 @@ TEST(Mp3WithoutHeaderFrame, ClosesAtOnceWhileItsFramesAreCounted)
     test::writeEncoded(piece, QStringLiteral("mp3-no-header"), 3);
     const QString file = folder.filePath(QStringLiteral("long.mp3"));
     test::writeBytes(file, test::readBytes(piece).repeated(400)); // 20 minutes
+    int changes = 0; // outlives the control, which tells its listeners as it is destroyed
     MediaControl control(test::testEnvironment());
-    int changes = 0;
     QObject::connect(&control.state(), &PlayerState::fileChanged, [&] { ++changes; });
     for (int i = 0; i < 3; ++i) {
         control.setFileName(file);
