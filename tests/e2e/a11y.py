@@ -73,6 +73,9 @@ def texts(win):
     return out
 
 
+PRESS_REPLY_MS = 1500
+
+
 def press(win, name):
     for node in descendants(win):
         if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name and \
@@ -80,11 +83,13 @@ def press(win, name):
             action = node.queryAction()
             for i in range(action.nActions):
                 if action.getName(i) == "Press":
+                    # A command that opens a modal dialog answers only when the dialog
+                    # closes, so the reply is not waited for long: the press has arrived
+                    # either way, and the caller waits for what it should bring.
+                    pyatspi.setTimeout(PRESS_REPLY_MS, PRESS_REPLY_MS)
                     try:
                         return action.doAction(i)
                     except GLib.GError as error:
-                        # A command that opens a modal dialog answers only when the dialog
-                        # closes; the press has arrived.
                         return "Did not receive a reply" in str(error)
     return False
 
