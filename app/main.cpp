@@ -5,6 +5,7 @@
 #include "desktop/command_line.h"
 #include "desktop/desktop_session.h"
 #include "mainwindow/t_discavo.h"
+#include "media/mci/media_warm_up.h"
 
 #include <memory>
 
@@ -20,10 +21,15 @@ int main(int argc, char **argv)
     mainwindow::TDiscavo mainForm;
     app::installMainForm(application, mainForm);
     mainForm.show();
-    // The first picture needs neither the session bus nor the file from the command line:
-    // both wait until the window is on the screen, and the session then starts at once.
+    // The first picture needs neither the session bus, nor the file from the command line,
+    // nor the media libraries: all wait until the window is on the screen. The libraries then
+    // load beside the session, so that the first open does not wait for them.
+    std::unique_ptr<mci::MediaWarmUp> media;
     std::unique_ptr<desktop::DesktopSession> desktop;
-    app::afterFirstPaint(mainForm, [&] { desktop = std::make_unique<desktop::DesktopSession>(mainForm, file); });
+    app::afterFirstPaint(mainForm, [&] {
+        media = std::make_unique<mci::MediaWarmUp>();
+        desktop = std::make_unique<desktop::DesktopSession>(mainForm, file);
+    });
 
     return controls::ApplicationShell::exec();
 }

@@ -59,4 +59,5 @@ measure() { # what, mode, path
 measure wav open "$work/tone.wav"
 measure mp3 open "$work/long.mp3"
 measure folder dialog "$work/names"
+measure qt-dlg qt-dialog "$work/names" # Qt's own dialog in the same folder: the yardstick
 echo "# load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,11 +4,14 @@
 // Run, under an X server with the xcb platform:
 //   gui_busy open FILE       prints gui_busy_ms: "播放文件" on FILE and 5 s of playing
 //   gui_busy dialog FOLDER   prints gui_busy_ms: "选定媒体文件" in FOLDER, its path typed
+//   gui_busy qt-dialog FOLDER  the same in a plain non-native QFileDialog, for comparison
 
+#include "app/after_first_paint.h"
 #include "app/process_setup.h"
 #include "controls/application_shell.h"
 #include "controls/open_dialog.h"
 #include "mainwindow/t_discavo.h"
+#include "media/mci/media_warm_up.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -74,9 +78,9 @@ void openFile(TDiscavo &window, const QString &file)
     window.Control_playClick();
 }
 
-void showDialog(TDiscavo &window, const QString &folder)
+// Types the folder's path and "/" into the shown dialog's name box, and closes it later.
+void typeIntoDialog(QWidget &window, const QString &folder)
 {
-    window.FileOpenDialog->setFileName(folder + QStringLiteral("/x"));
     QTimer::singleShot(300, &window, [folder] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         auto *field = dialog ? dialog->findChild<QLineEdit *>() : nullptr;
@@ -87,7 +91,22 @@ void showDialog(TDiscavo &window, const QString &folder)
         type(field, folder + QLatin1Char('/'));
         QTimer::singleShot(2700, dialog, &QDialog::reject);
     });
+}
+
+void showDialog(TDiscavo &window, const QString &folder)
+{
+    window.FileOpenDialog->setFileName(folder + QStringLiteral("/x"));
+    typeIntoDialog(window, folder);
     window.Control_SeleteFileClick(); // runs the dialog's own event loop
+}
+
+// What Qt's own dialog costs in the same folder: the yardstick for ours.
+void showQtDialog(QWidget &window, const QString &folder)
+{
+    QFileDialog dialog(&window, QString(), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    typeIntoDialog(window, folder);
+    dialog.exec();
 }
 
 } // namespace
@@ -104,12 +123,16 @@ int main(int argc, char **argv)
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     mainForm.show();
+    std::unique_ptr<discavo::mci::MediaWarmUp> media; // as the program warms them
+    discavo::app::afterFirstPaint(mainForm, [&] { media = std::make_unique<discavo::mci::MediaWarmUp>(); });
     BusyWatch watch;
     // After the window has settled, so its own start is not counted.
     QTimer::singleShot(1000, &mainForm, [&] {
         watch.restart();
         if (mode == u"open")
             openFile(mainForm, path);
+        else if (mode == u"qt-dialog")
+            showQtDialog(mainForm, path);
         else
             showDialog(mainForm, path);
         QTimer::singleShot(5000, &mainForm, [&] {

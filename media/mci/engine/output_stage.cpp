@@ -86,6 +86,12 @@ gst::ElementPtr makeSink(const std::string &factory)
 
 } // namespace
 
+void chooseAudioOutputAhead()
+{
+    gst::ensureInitialised();
+    automaticSinkFactory();
+}
+
 MciError noSoundOutputError() { return MciError{kErrNoAudioOutput, "no sound server or sound card answers"}; }
 
 AudioOutputStage makeAudioOutputStage(const DeviceEnvironment &environment)

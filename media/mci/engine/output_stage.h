@@ -23,6 +23,10 @@ struct AudioOutputStage {
 // Throws MciError.
 AudioOutputStage makeAudioOutputStage(const DeviceEnvironment &environment);
 
+// Makes the automatic choice of the sink now, so that the first open that takes it need not:
+// the sound server is asked off the GUI thread. Any thread.
+void chooseAudioOutputAhead();
+
 // The error of a file that is sound only when nothing answers.
 MciError noSoundOutputError();
 
