@@ -5,7 +5,7 @@
 #include "desktop/command_line.h"
 #include "desktop/desktop_session.h"
 #include "mainwindow/t_discavo.h"
-#include "media/mci/media_warm_up.h"
+#include "media/media_warm_up.h"
 
 #include <memory>
 
@@ -24,10 +24,10 @@ int main(int argc, char **argv)
     // The first picture needs neither the session bus, nor the file from the command line,
     // nor the media libraries: all wait until the window is on the screen. The libraries then
     // load beside the session, so that the first open does not wait for them.
-    std::unique_ptr<mci::MediaWarmUp> media;
+    std::unique_ptr<media::MediaWarmUp> warmUp;
     std::unique_ptr<desktop::DesktopSession> desktop;
     app::afterFirstPaint(mainForm, [&] {
-        media = std::make_unique<mci::MediaWarmUp>();
+        warmUp = std::make_unique<media::MediaWarmUp>();
         desktop = std::make_unique<desktop::DesktopSession>(mainForm, file);
     });
 

@@ -11,7 +11,7 @@
 #include "controls/application_shell.h"
 #include "controls/open_dialog.h"
 #include "mainwindow/t_discavo.h"
-#include "media/mci/media_warm_up.h"
+#include "media/media_warm_up.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,8 +123,8 @@ int main(int argc, char **argv)
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     mainForm.show();
-    std::unique_ptr<discavo::mci::MediaWarmUp> media; // as the program warms them
-    discavo::app::afterFirstPaint(mainForm, [&] { media = std::make_unique<discavo::mci::MediaWarmUp>(); });
+    std::unique_ptr<discavo::media::MediaWarmUp> warmUp; // as the program warms them
+    discavo::app::afterFirstPaint(mainForm, [&] { warmUp = std::make_unique<discavo::media::MediaWarmUp>(); });
     BusyWatch watch;
     // After the window has settled, so its own start is not counted.
     QTimer::singleShot(1000, &mainForm, [&] {

@@ -5,6 +5,7 @@
 
 #include <QLibrary>
 
+#include <optional>
 #include <string>
 
 namespace discavo::mci {
@@ -28,5 +29,24 @@ private:
     QLibrary &library_;
     std::string missing_;
 };
+
+// Loads `library` and fills a struct of its entry points with `fill(resolve, entries)`; when
+// the library or one of the entry points is missing, nothing, and the reason in `failure`.
+template <typename Entries, typename Fill>
+std::optional<Entries> loadEntries(QLibrary &library, Fill fill, std::string &failure)
+{
+    if (!library.load()) {
+        failure = library.errorString().toStdString();
+        return std::nullopt;
+    }
+    Entries entries{};
+    LibraryEntries resolve(library);
+    fill(resolve, entries);
+    if (!resolve.missing().empty()) {
+        failure = library.fileName().toStdString() + " lacks " + resolve.missing();
+        return std::nullopt;
+    }
+    return entries;
+}
 
 } // namespace discavo::mci

@@ -1,4 +1,4 @@
-#include "media/mci/media_warm_up.h"
+#include "media/media_warm_up.h"
 #include "media/media_control.h"
 #include "media_fixtures.h"
 #include "media_test_support.h"
@@ -29,7 +29,7 @@ TEST(MediaWarmUp, LoadsTheCommonPluginsWhileAnOpenBesideItPlays)
     const QString wav = dir.filePath(QStringLiteral("short.wav"));
     writeOddChunkWav(wav, 8000, 2000);
     {
-        const mci::MediaWarmUp warmUp;
+        const MediaWarmUp warmUp;
         MediaControl control(testEnvironment());
         control.setFileName(wav);
         control.open();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace discavo::mci {
 
@@ -12,26 +13,24 @@ namespace {
 std::optional<CdioLibrary> resolveAll()
 {
     static QLibrary library(QStringLiteral("cdio"), 19); // never unloaded
-    if (!library.load()) {
-        std::fprintf(stderr, "discavo: no CD drive: %s\n", qPrintable(library.errorString()));
-        return std::nullopt;
-    }
-    CdioLibrary f{};
-    LibraryEntries resolve(library);
-    resolve(f.free, "cdio_free");
-    resolve(f.destroy, "cdio_destroy");
-    resolve(f.get_default_device, "cdio_get_default_device");
-    resolve(f.open, "cdio_open");
-    resolve(f.get_first_track_num, "cdio_get_first_track_num");
-    resolve(f.get_num_tracks, "cdio_get_num_tracks");
-    resolve(f.get_track_format, "cdio_get_track_format");
-    resolve(f.eject_media_drive, "cdio_eject_media_drive");
-    resolve(f.close_tray, "cdio_close_tray");
-    if (!resolve.missing().empty()) {
-        std::fprintf(stderr, "discavo: no CD drive: libcdio lacks %s\n", resolve.missing().c_str());
-        return std::nullopt;
-    }
-    return f;
+    std::string failure;
+    std::optional<CdioLibrary> loaded = loadEntries<CdioLibrary>(
+        library,
+        [](LibraryEntries &resolve, CdioLibrary &f) {
+            resolve(f.free, "cdio_free");
+            resolve(f.destroy, "cdio_destroy");
+            resolve(f.get_default_device, "cdio_get_default_device");
+            resolve(f.open, "cdio_open");
+            resolve(f.get_first_track_num, "cdio_get_first_track_num");
+            resolve(f.get_num_tracks, "cdio_get_num_tracks");
+            resolve(f.get_track_format, "cdio_get_track_format");
+            resolve(f.eject_media_drive, "cdio_eject_media_drive");
+            resolve(f.close_tray, "cdio_close_tray");
+        },
+        failure);
+    if (!loaded)
+        std::fprintf(stderr, "discavo: no CD drive: %s\n", failure.c_str());
+    return loaded;
 }
 
 } // namespace

@@ -15,22 +15,16 @@ std::optional<SndfileLibrary> resolveAll(std::string &failure)
 {
     // Never unloaded: open files of it may live until the program ends.
     static QLibrary library(QStringLiteral("sndfile"), 1);
-    if (!library.load()) {
-        failure = library.errorString().toStdString();
-        return std::nullopt;
-    }
-    SndfileLibrary f{};
-    LibraryEntries resolve(library);
-    resolve(f.open_fd, "sf_open_fd");
-    resolve(f.close, "sf_close");
-    resolve(f.command, "sf_command");
-    resolve(f.seek, "sf_seek");
-    resolve(f.readf_float, "sf_readf_float");
-    if (!resolve.missing().empty()) {
-        failure = "sndfile: " + resolve.missing();
-        return std::nullopt;
-    }
-    return f;
+    return loadEntries<SndfileLibrary>(
+        library,
+        [](LibraryEntries &resolve, SndfileLibrary &f) {
+            resolve(f.open_fd, "sf_open_fd");
+            resolve(f.close, "sf_close");
+            resolve(f.command, "sf_command");
+            resolve(f.seek, "sf_seek");
+            resolve(f.readf_float, "sf_readf_float");
+        },
+        failure);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace discavo::mci {
+namespace discavo::media {
 
 // Loads, on a thread of its own, what the first open of a file would otherwise load on the GUI
 // thread while the user waits: GStreamer and its registry, the plugins of the common files,
@@ -17,4 +17,4 @@ private:
     std::jthread thread_;
 };
 
-} // namespace discavo::mci
+} // namespace discavo::media

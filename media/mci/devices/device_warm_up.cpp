@@ -1,4 +1,4 @@
-#include "media/mci/media_warm_up.h"
+#include "media/mci/devices/device_warm_up.h"
 
 #include "media/mci/device.h"
 #include "media/mci/devices/sndfile_library.h"
@@ -24,7 +24,9 @@ void loadCommonPlugins()
             gst_object_unref(plugin);
 }
 
-void warmUp()
+} // namespace
+
+void warmUpCommonDevices()
 {
     gst::ensureInitialised();
     loadCommonPlugins();
@@ -35,9 +37,5 @@ void warmUp()
     }
     chooseAudioOutputAhead(); // last: a sound server may be slow to answer
 }
-
-} // namespace
-
-MediaWarmUp::MediaWarmUp() : thread_(warmUp) {}
 
 } // namespace discavo::mci
