@@ -30,6 +30,7 @@ fi
 # shellcheck source=sanitizers/options.sh
 source "$root/scripts/sanitizers/options.sh"
 # The end-to-end tests already ran on the normal build; under the sanitizers their waits
-# for the slowed-down windows time out, so they are left out here.
-ctest --test-dir "$build" --output-on-failure -j2 -LE e2e "$@"
+# for the slowed-down windows time out, so they are left out here. So is the package check:
+# the package that ships is the normal build's, checked there.
+ctest --test-dir "$build" --output-on-failure -j2 -LE 'e2e|packaging' "$@"
 bash "$root/scripts/fuzz.sh" "$build"
