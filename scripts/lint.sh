@@ -17,9 +17,11 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
   status=1
 fi
 
+# Every optional part is configured, the picture generator too, so each source has its compile command.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-  -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON -DDISCAVO_BUILD_BENCH=ON >/dev/null
+  -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_BUILD_FUZZ=ON -DDISCAVO_BUILD_BENCH=ON \
+  -DDISCAVO_BUILD_PICTURE_GENERATOR=ON >/dev/null
 # Qt's generated sources (moc, resources), which some of ours include.
 mapfile -t generated < <(ninja -C "$build" -t targets all | grep -o '^[A-Za-z0-9_]*_autogen:' | tr -d : | sort -u)
 ninja -C "$build" "${generated[@]}" >/dev/null

@@ -62,7 +62,8 @@ int main(int argc, char **argv)
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     try {
-        fixtures::writeSndfileWav(dir + "/clip.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100 * kSeconds);
+        fixtures::writeSndfileWav(dir + "/clip.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2,
+                                  int64_t{44100} * kSeconds);
         fixtures::writeBytes(dir + "/clip.mid", tenSecondSong());
         for (const Recipe &recipe : kRecipes)
             fixtures::encodeWithPipeline(dir + "/" + recipe.name, recipe.description, kSeconds);

@@ -44,7 +44,7 @@ Files &files()
         Files made;
         const QString d = made.dir.path();
         made.wav = d + "/long.wav";
-        media::test::writeSndfileWav(made.wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100 * 30);
+        media::test::writeSndfileWav(made.wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, int64_t{44100} * 30);
         made.mid = d + "/long.mid";
         media::test::writeBytes(made.mid, longMidi());
         for (auto [path, kind] : {std::pair{&made.avi, "avi"}, std::pair{&made.mpg, "mpg"}, std::pair{&made.mp3, "mp3"},

@@ -52,7 +52,7 @@ Corpus &corpus()
     return c;
 }
 
-void BM_Ours(benchmark::State &state, QString path)
+void BM_Ours(benchmark::State &state, const QString &path)
 {
     int32_t error = 0;
     for (auto _ : state) {
@@ -70,7 +70,7 @@ void BM_Ours(benchmark::State &state, QString path)
     state.SetLabel(error ? "error " + std::to_string(error) : "opens (plays)");
 }
 
-void BM_GstPlay(benchmark::State &state, QString path)
+void BM_GstPlay(benchmark::State &state, const QString &path)
 {
     std::string outcome;
     for (auto _ : state) {

@@ -18,7 +18,7 @@ constexpr int kRate = 44100;
 QByteArray toneSectors(const ImageTrack &track)
 {
     QByteArray out;
-    out.reserve(track.sectors * kSectorBytes);
+    out.reserve(qsizetype(track.sectors) * kSectorBytes);
     const int frames = track.sectors * kFramesPerSector;
     for (int i = 0; i < frames; ++i) {
         const auto v = static_cast<int16_t>(
@@ -52,7 +52,7 @@ QString writeCdImage(const QString &dir, const QString &name, const std::vector<
                    .arg(i + 1, 2, 10, QLatin1Char('0'))
                    .arg(t.audio ? QStringLiteral("AUDIO") : QStringLiteral("MODE1/2352"))
                    .arg(msf(start));
-        bin += t.audio ? toneSectors(t) : QByteArray(t.sectors * kSectorBytes, '\0');
+        bin += t.audio ? toneSectors(t) : QByteArray(qsizetype(t.sectors) * kSectorBytes, '\0');
         start += t.sectors;
     }
     writeFile(QDir(dir).filePath(name + QStringLiteral(".bin")), bin);

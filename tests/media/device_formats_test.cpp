@@ -127,7 +127,8 @@ TEST(SequencerDevice, SeekRestoresTheProgramAndPlaysOn)
 TEST(VideoCdDevice, DamagedSectorsStillPlay)
 {
     QByteArray bytes = readBytes(library().dat);
-    for (qsizetype at = 44 + 2352 * 20; at < bytes.size() - 2352; at += 2352 * 25)
+    constexpr qsizetype kSector = 2352;
+    for (qsizetype at = 44 + kSector * 20; at < bytes.size() - kSector; at += kSector * 25)
         bytes.replace(at + 24, 400, QByteArray(400, '\x5A')); // scribble over payloads
     const QString path = library().dir + QStringLiteral("/damaged.dat");
     writeBytes(path, bytes);

@@ -101,6 +101,12 @@ std::optional<MpegAudioFrames> scan(const QByteArray &bytes)
     return scanMpegAudio([&](int64_t offset, int64_t count) { return bytes.mid(offset, count); }, bytes.size());
 }
 
+// Samples per frame, in 64 bits like the counts they multiply into (MPEG-1 layer II has
+// layer III's 1152).
+constexpr int64_t kLayer3Samples = 1152;
+constexpr int64_t kMpeg2Layer3Samples = 576;
+constexpr int64_t kLayer1Samples = 384;
+
 struct Case {
     const char *name;
     QByteArray bytes;
@@ -116,30 +122,33 @@ TEST(MpegAudioFrames, CountsEveryFrameOfEveryVersionAndLayer)
     static constexpr char kGarbage[] = "\xFF\xFB junk \xFF\xFB\x90\x00 more junk\xFF";
     const QByteArray garbage(kGarbage, sizeof kGarbage - 1); // the zero inside counts, the last does not
     const Case cases[] = {
-        {"MPEG-1 layer III, bit rate changing", mixedBitrates, 11, 11 * 1152, 44100},
-        {"MPEG-1 layer III mono", frames(kMpeg1Layer3Mono, 4), 4, 4 * 1152, 44100},
-        {"MPEG-2 layer III", frames(kMpeg2Layer3, 7), 7, 7 * 576, 22050},
-        {"MPEG-2.5 layer III", frames(kMpeg25Layer3, 9), 9, 9 * 576, 8000},
-        {"MPEG-1 layer I", frames(kMpeg1Layer1, 10), 10, 10 * 384, 48000},
-        {"MPEG-1 layer II", frames(kMpeg1Layer2, 6), 6, 6 * 1152, 48000},
+        {"MPEG-1 layer III, bit rate changing", mixedBitrates, 11, 11 * kLayer3Samples, 44100},
+        {"MPEG-1 layer III mono", frames(kMpeg1Layer3Mono, 4), 4, 4 * kLayer3Samples, 44100},
+        {"MPEG-2 layer III", frames(kMpeg2Layer3, 7), 7, 7 * kMpeg2Layer3Samples, 22050},
+        {"MPEG-2.5 layer III", frames(kMpeg25Layer3, 9), 9, 9 * kMpeg2Layer3Samples, 8000},
+        {"MPEG-1 layer I", frames(kMpeg1Layer1, 10), 10, 10 * kLayer1Samples, 48000},
+        {"MPEG-1 layer II", frames(kMpeg1Layer2, 6), 6, 6 * kLayer3Samples, 48000},
         {"a single frame", frame(kMpeg1Layer3), 1, 1152, 44100},
-        {"ID3v2 in front, with a footer", id3v2(300, true) + frames(kMpeg1Layer3, 5), 5, 5 * 1152, 44100},
-        {"ID3v2 in front, no footer", id3v2(1000, false) + frames(kMpeg1Layer3, 5), 5, 5 * 1152, 44100},
-        {"two ID3v2 tags in front", id3v2(50, false) + id3v2(70, true) + frames(kMpeg1Layer3, 2), 2, 2 * 1152, 44100},
-        {"ID3v1 at the end", frames(kMpeg1Layer3, 5) + id3v1(), 5, 5 * 1152, 44100},
-        {"APE and ID3v1 at the end", frames(kMpeg1Layer3, 5) + apeTag() + id3v1(), 5, 5 * 1152, 44100},
-        {"garbage in front", garbage + frames(kMpeg1Layer3, 4), 4, 4 * 1152, 44100},
-        {"garbage between frames", frames(kMpeg1Layer3, 3) + garbage + frames(kMpeg1Layer3, 4), 7, 7 * 1152, 44100},
-        {"garbage after the last frame", frames(kMpeg1Layer3, 3) + garbage, 3, 3 * 1152, 44100},
-        {"the last frame cut short", frames(kMpeg1Layer3, 3) + frame(kMpeg1Layer3).left(200), 3, 3 * 1152, 44100},
+        {"ID3v2 in front, with a footer", id3v2(300, true) + frames(kMpeg1Layer3, 5), 5, 5 * kLayer3Samples, 44100},
+        {"ID3v2 in front, no footer", id3v2(1000, false) + frames(kMpeg1Layer3, 5), 5, 5 * kLayer3Samples, 44100},
+        {"two ID3v2 tags in front", id3v2(50, false) + id3v2(70, true) + frames(kMpeg1Layer3, 2), 2, 2 * kLayer3Samples,
+         44100},
+        {"ID3v1 at the end", frames(kMpeg1Layer3, 5) + id3v1(), 5, 5 * kLayer3Samples, 44100},
+        {"APE and ID3v1 at the end", frames(kMpeg1Layer3, 5) + apeTag() + id3v1(), 5, 5 * kLayer3Samples, 44100},
+        {"garbage in front", garbage + frames(kMpeg1Layer3, 4), 4, 4 * kLayer3Samples, 44100},
+        {"garbage between frames", frames(kMpeg1Layer3, 3) + garbage + frames(kMpeg1Layer3, 4), 7, 7 * kLayer3Samples,
+         44100},
+        {"garbage after the last frame", frames(kMpeg1Layer3, 3) + garbage, 3, 3 * kLayer3Samples, 44100},
+        {"the last frame cut short", frames(kMpeg1Layer3, 3) + frame(kMpeg1Layer3).left(200), 3, 3 * kLayer3Samples,
+         44100},
         {"a frame of another stream between", frames(kMpeg1Layer3, 3) + frame(kMpeg2Layer3) + frames(kMpeg1Layer3, 3),
-         6, 6 * 1152, 44100},
-        {"Xing frame first", xingFrame("Xing", false) + frames(kMpeg1Layer3, 5), 5, 5 * 1152, 44100},
-        {"Info frame first", xingFrame("Info", false) + frames(kMpeg1Layer3, 5), 5, 5 * 1152, 44100},
+         6, 6 * kLayer3Samples, 44100},
+        {"Xing frame first", xingFrame("Xing", false) + frames(kMpeg1Layer3, 5), 5, 5 * kLayer3Samples, 44100},
+        {"Info frame first", xingFrame("Info", false) + frames(kMpeg1Layer3, 5), 5, 5 * kLayer3Samples, 44100},
         {"Xing frame with a LAME tag: delay and padding taken off", xingFrame("Xing", true) + frames(kMpeg1Layer3, 5),
-         5, 5 * 1152 - 576 - 1000, 44100},
+         5, 5 * kLayer3Samples - 576 - 1000, 44100},
         {"a Xing header later in the stream is audio",
-         frames(kMpeg1Layer3, 2) + xingFrame("Xing", true) + frames(kMpeg1Layer3, 2), 5, 5 * 1152, 44100},
+         frames(kMpeg1Layer3, 2) + xingFrame("Xing", true) + frames(kMpeg1Layer3, 2), 5, 5 * kLayer3Samples, 44100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -227,7 +227,7 @@ public:
 
     int sampleRate() const override { return 44100; }
     int channels() const override { return 1; }
-    int64_t lengthFrames() const override { return 44100 * 10; }
+    int64_t lengthFrames() const override { return int64_t{44100} * 10; }
     bool seekFrame(int64_t frame) override
     {
         std::function<void()> hook;

@@ -119,7 +119,7 @@ void GstPipelineDevice::open(const PipelineSource &source)
     // bus while the streaming threads go on linking and feeding.
     const PipelineStreams::Outcome outcome = streams_->outcome();
     if (outcome.linkError)
-        throw *outcome.linkError;
+        throw MciError(*outcome.linkError);
     int64_t length = 0;
     if (streams_->pcm.source) {
         length = duration_cast<nanoseconds>(streams_->pcm.length).count();
@@ -141,7 +141,7 @@ void GstPipelineDevice::open(const PipelineSource &source)
     // An error that came with the last of the data read during open is open's failure.
     keepQueued(wait);
     if (wait.failure)
-        throw *wait.failure;
+        throw MciError(*wait.failure);
     handle(states::Opened{length});
     ensureMainContextRuns();
     busWatch_ = gst_bus_add_watch(bus_.get(), &GstPipelineDevice::onBusMessage, this);
@@ -185,7 +185,7 @@ int64_t GstPipelineDevice::waitForDuration(Wait &wait)
             keep(wait, std::move(*event));
     }
     if (wait.failure)
-        throw *wait.failure;
+        throw MciError(*wait.failure);
     return duration;
 }
 

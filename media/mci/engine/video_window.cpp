@@ -74,9 +74,9 @@ QRect fitCentred(QSize shape, const QRect &area)
     const int64_t tall = int64_t(area.height()) * shape.width();
     QSize size = area.size();
     if (wide > tall) // the area is wider than the picture: bars left and right
-        size.setWidth(int((int64_t(area.height()) * shape.width() * 2 + shape.height()) / (2 * shape.height())));
+        size.setWidth(int((2 * tall + shape.height()) / (2 * int64_t(shape.height()))));
     else if (tall > wide) // bars above and below
-        size.setHeight(int((int64_t(area.width()) * shape.height() * 2 + shape.width()) / (2 * shape.width())));
+        size.setHeight(int((2 * wide + shape.width()) / (2 * int64_t(shape.width()))));
     const QPoint offset((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
     return QRect(area.topLeft() + offset, size);
 }

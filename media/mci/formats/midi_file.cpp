@@ -4,6 +4,7 @@
 #include "media/mci/error_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -26,7 +27,7 @@ int64_t checkedUs(double us)
 {
     if (!(us <= kLongestUs))
         damaged();
-    return int64_t(us + 0.5);
+    return int64_t(std::llround(us));
 }
 
 struct RawEvent {
@@ -157,7 +158,7 @@ QByteArray unwrapRmid(const QByteArray &bytes)
     while (at + 8 <= riffEnd) {
         const uint32_t size = le32(p + at + 4);
         if (std::memcmp(p + at, "data", 4) == 0)
-            return bytes.mid(qsizetype(at + 8), qsizetype(std::min<size_t>(size, n - at - 8)));
+            return bytes.mid(qsizetype(at) + 8, qsizetype(std::min<size_t>(size, n - at - 8)));
         // In size_t: summed as 32-bit, a size near 4 GiB wrapped to a step of 0 and looped forever.
         at += 8 + size_t(size) + (size & 1);
     }
@@ -247,6 +248,7 @@ Song parse(const QByteArray &bytes)
         song.lengthUs = offsetUs;
     } else {
         std::vector<const RawEvent *> sorted;
+        sorted.reserve(raw.size());
         for (const RawEvent &e : raw)
             sorted.push_back(&e);
         std::stable_sort(sorted.begin(), sorted.end(), byTick);
