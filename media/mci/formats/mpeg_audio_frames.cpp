@@ -8,6 +8,9 @@ namespace discavo::mci {
 namespace {
 
 constexpr int64_t kReadChunk = 1 << 20;
+// The reads at open, which look only at the first frames and the tags: small, so that the
+// open's share does not grow with the file (the frames are counted later, elsewhere).
+constexpr int64_t kProbeChunk = 1 << 14;
 // Where no frame is found this far after the tags, the file is not MPEG audio: a long
 // search through, say, a video file named .mp3 would only cost time.
 constexpr int64_t kSyncSearchLimit = 1 << 20;
@@ -15,7 +18,7 @@ constexpr int64_t kSyncSearchLimit = 1 << 20;
 // Reads the file forward in chunks; a view stays valid until the next call.
 class Window {
 public:
-    Window(const ByteReader &read, int64_t end) : read_(read), end_(end) {}
+    Window(const ByteReader &read, int64_t end, int64_t chunk = kReadChunk) : read_(read), end_(end), chunk_(chunk) {}
 
     // `count` bytes at `offset`, or nullptr where the file (up to `end`) has fewer.
     const uint8_t *at(int64_t offset, int64_t count)
@@ -23,7 +26,7 @@ public:
         if (offset < 0 || count < 0 || offset + count > end_)
             return nullptr;
         if (offset < start_ || offset + count > start_ + bytes_.size()) {
-            bytes_ = read_(offset, std::min(std::max(count, kReadChunk), end_ - offset));
+            bytes_ = read_(offset, std::min(std::max(count, chunk_), end_ - offset));
             start_ = offset;
             if (bytes_.size() < count)
                 return nullptr;
@@ -34,6 +37,7 @@ public:
 private:
     const ByteReader &read_;
     int64_t end_;
+    int64_t chunk_;
     int64_t start_ = 0;
     QByteArray bytes_;
 };
@@ -224,7 +228,7 @@ std::chrono::nanoseconds samplesAt(int64_t samples, int64_t rate)
 
 std::optional<std::chrono::nanoseconds> mpegAudioEstimate(const ByteReader &read, int64_t size)
 {
-    Window window(read, size);
+    Window window(read, size, kProbeChunk);
     const std::optional<FirstFrame> first = firstFrame(window, size);
     if (!first)
         return std::nullopt;
@@ -235,7 +239,7 @@ std::optional<std::chrono::nanoseconds> mpegAudioEstimate(const ByteReader &read
 
 std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &read, int64_t size)
 {
-    Window window(read, size);
+    Window window(read, size, kProbeChunk);
     if (const std::optional<FirstFrame> first = firstFrame(window, size)) {
         const int64_t at = first->at;
         const Header *h = &first->header;
