@@ -36,86 +36,25 @@ struct WrapCase {
     std::vector<QPoint> places; // of every entry, in order
 };
 
+// The tables below are laid out by hand: a line of them is a row of places.
+// clang-format off
+// Where every entry sits on one row: at its place in the design.
+const std::vector<QPoint> kOneRow =
+    {{0, 0}, {23, 0}, {31, 0}, {54, 0}, {77, 0}, {100, 0}, {123, 0}, {146, 0}, {169, 0}, {192, 0}, {215, 0}, {238, 0}, {246, 0}, {269, 0}, {277, 0}, {300, 0}};
+
 TEST(ToolBar, WrapsEntriesThatDoNotFitOntoNewRows)
 {
     const WrapCase cases[] = {
         // The design width: one row at the fixed places.
-        {403,
-         1,
-         {{0, 0},
-          {23, 0},
-          {31, 0},
-          {54, 0},
-          {77, 0},
-          {100, 0},
-          {123, 0},
-          {146, 0},
-          {169, 0},
-          {192, 0},
-          {215, 0},
-          {238, 0},
-          {246, 0},
-          {269, 0},
-          {277, 0},
-          {300, 0}}},
+        {403, 1, kOneRow},
         // Exactly wide enough for all of them.
-        {308,
-         1,
-         {{0, 0},
-          {23, 0},
-          {31, 0},
-          {54, 0},
-          {77, 0},
-          {100, 0},
-          {123, 0},
-          {146, 0},
-          {169, 0},
-          {192, 0},
-          {215, 0},
-          {238, 0},
-          {246, 0},
-          {269, 0},
-          {277, 0},
-          {300, 0}}},
+        {308, 1, kOneRow},
         // A window 200 wide: the back-10-seconds button (ends at 192) no longer fits in 183.
-        {183,
-         2,
-         {{0, 0},
-          {23, 0},
-          {31, 0},
-          {54, 0},
-          {77, 0},
-          {100, 0},
-          {123, 0},
-          {146, 0},
-          {0, 22},
-          {23, 22},
-          {46, 22},
-          {69, 22},
-          {77, 22},
-          {100, 22},
-          {108, 22},
-          {131, 22}}},
+        {183, 2, {{0, 0}, {23, 0}, {31, 0}, {54, 0}, {77, 0}, {100, 0}, {123, 0}, {146, 0}, {0, 22}, {23, 22}, {46, 22}, {69, 22}, {77, 22}, {100, 22}, {108, 22}, {131, 22}}},
         // Narrower than one button: one entry a row, none cut in two across rows.
-        {20,
-         16,
-         {{0, 0},
-          {0, 22},
-          {0, 44},
-          {0, 66},
-          {0, 88},
-          {0, 110},
-          {0, 132},
-          {0, 154},
-          {0, 176},
-          {0, 198},
-          {0, 220},
-          {0, 242},
-          {0, 264},
-          {0, 286},
-          {0, 308},
-          {0, 330}}},
+        {20, 16, {{0, 0}, {0, 22}, {0, 44}, {0, 66}, {0, 88}, {0, 110}, {0, 132}, {0, 154}, {0, 176}, {0, 198}, {0, 220}, {0, 242}, {0, 264}, {0, 286}, {0, 308}, {0, 330}}},
     };
+    // clang-format on
     for (const WrapCase &c : cases) {
         Bar b(true);
         b.bar.resize(c.width, b.bar.heightForWidth(c.width));
