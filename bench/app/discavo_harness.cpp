@@ -7,7 +7,7 @@
 //   discavo_harness play-natural FILE    the media control alone, image at natural size
 //   discavo_harness session FILE         a user's whole session: the open dialog answered with
 //                                        the file, "播放文件" full screen to the end, "退出"
-//   (these print frames_painted: the video window's paint passes, for a cost per frame shown)
+//   (these print frames_painted: the frames the video window showed, for a cost per frame shown)
 //   discavo_harness clicks FILE N        prints click_ms for N timed Control_playClick
 //   discavo_harness playbin FILE N       prints playbin_ms for N bare playbin opens
 
@@ -18,6 +18,7 @@
 #include "app/process_setup.h"
 #include "controls/application_shell.h"
 #include "mainwindow/t_discavo.h"
+#include "media/mci/engine/video_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,13 +56,15 @@ void quitWhenClosed(TDiscavo &window)
     });
 }
 
-// Counts the paint passes of the device's video window: each one shows a frame.
+// The frames the device's video window showed (painted itself, or drawn by the X sink on
+// its surface), read as the window goes with its device.
 class PaintCounter : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->objectName() == u"VideoWindow")
-            ++count;
+        if (event->type() == QEvent::Hide)
+            if (auto *window = qobject_cast<discavo::mci::VideoWindow *>(watched))
+                count += long(window->framesShown());
         return false;
     }
     long count = 0;

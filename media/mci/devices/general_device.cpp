@@ -84,6 +84,7 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
             source.measureLength = framesCountedLater(file);
         }
         source.lengthIsExact = source.knownLength.has_value();
+        source.soundOnly = true;
     } else if (deviceType == "mpegvideo")
         source.knownLength = programStreamLength(
             file.read(0, kProgramStreamWindow),

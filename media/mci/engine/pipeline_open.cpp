@@ -51,6 +51,8 @@ void ensureMainContextRuns()
 void GstPipelineDevice::release()
 {
     measure_.reset(); // nothing is delivered after this
+    if (window_)
+        window_->hide(); // the picture goes with the device
     if (busWatch_) {
         gst_bus_remove_watch(bus_.get());
         busWatch_ = 0;
@@ -102,6 +104,10 @@ void GstPipelineDevice::buildDecoded(PipelineSource &source)
         }
     });
     streams_->frames.window = window_.get();
+    // The picture's X window costs the open a round of X requests: it is made only where
+    // there may be a picture.
+    if (!source.soundOnly)
+        streams_->frames.surface = SurfaceSink::attachTo(*window_);
     streams_->subtitles = std::move(source.subtitles);
     gst::ElementPtr element = source.makeElement();
     gst::ElementPtr decode = gst::makeElement("decodebin");

@@ -43,6 +43,9 @@ struct PipelineSource {
     // measureLength replaces): even where the demuxer's estimate is longer, and no estimate
     // of the demuxer is waited for.
     bool lengthIsExact = false;
+    // Sound by its kind (MPEG audio): a picture found in it all the same is handed to the
+    // window frame by frame rather than drawn on a surface made for it in advance.
+    bool soundOnly = false;
     // The cues drawn over the video, none when empty. Called on the streaming thread that
     // links the picture, so a file without one never reads them and the GUI thread never
     // waits for more than the preroll it waits for anyway.

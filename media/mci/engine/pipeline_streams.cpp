@@ -1,6 +1,7 @@
 #include "media/mci/engine/pipeline_streams.h"
 
 #include "media/mci/engine/output_stage.h"
+#include "media/mci/engine/picture_shape.h"
 #include "media/mci/engine/subtitle_stage.h"
 #include "media/mci/engine/video_window.h"
 #include "media/mci/error_table.h"
@@ -40,17 +41,6 @@ void releaseMappedFrame(void *info)
     auto *mapped = static_cast<MappedFrame *>(info);
     gst_video_frame_unmap(&mapped->frame);
     delete mapped;
-}
-
-// The size a frame is seen at: non-square pixels widen or narrow the picture.
-QSize shapeOf(const GstVideoInfo &info)
-{
-    int width = GST_VIDEO_INFO_WIDTH(&info);
-    const int parN = GST_VIDEO_INFO_PAR_N(&info);
-    const int parD = GST_VIDEO_INFO_PAR_D(&info);
-    if (parN > 0 && parD > 0 && parN != parD)
-        width = int(int64_t(width) * parN / parD);
-    return QSize(width, GST_VIDEO_INFO_HEIGHT(&info));
 }
 
 QImage imageFromSample(const gst::SamplePtr &sample, QSize *shape)
@@ -139,6 +129,8 @@ void PipelineStreams::detach()
         links.pipeline = nullptr;
         links.audioOutput.reset();
     }
+    if (frames.surface)
+        frames.surface->detach();
     std::lock_guard lock(frames.lock);
     frames.window = nullptr;
 }
@@ -225,10 +217,12 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
         std::lock_guard lock(frames.lock);
         frames.naturalSize = naturalSize;
     }
-    // Frames stay at their natural size, converted to the raster engine's own format; the
-    // window scales them while painting, so no screen-sized frame is ever made or kept.
-    // A few frames of queue keep decoding apart from showing; a second of them (the
-    // queue's default) would only hold up to 10 MB of pictures nobody needs yet.
+    // Frames are converted at their natural size. On X11 they are then scaled once to the
+    // picture's size and drawn by the X sink (SurfaceSink); elsewhere they stay at their
+    // natural size, in the raster engine's own format, and the window scales them while
+    // painting, so no screen-sized frame is made or kept there. A few frames of queue keep
+    // decoding apart from showing; a second of them (the queue's default) would only hold
+    // up to 10 MB of pictures nobody needs yet.
     std::vector<gst::ElementPtr> chain;
     chain.push_back(makeQueue(guint64(kVideoQueueMs * GST_MSECOND)));
     chain.push_back(gst::makeElement("videoconvert"));
@@ -241,6 +235,29 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
         else
             qWarning("discavo: subtitles left out: GStreamer's textoverlay is missing");
     }
+    if (frames.surface) {
+        for (gst::ElementPtr &element : frames.surface->makeTail([this](QSize shape) { takeShape(shape); }))
+            chain.push_back(std::move(element));
+    } else {
+        chain.push_back(makeFrameSink());
+    }
+    if (!addChain(pad, chain))
+        throw MciError{kErrInvalidFile, {}};
+    links.video = true;
+}
+
+void PipelineStreams::takeShape(QSize shape)
+{
+    std::lock_guard lock(frames.lock);
+    // What reaches the sink is what is shown: turned upright and with its pixel aspect ratio.
+    frames.naturalSize = shape;
+    if (VideoWindow *window = frames.window)
+        QMetaObject::invokeMethod(
+            window, [window, shape] { window->setShape(shape); }, Qt::QueuedConnection);
+}
+
+gst::ElementPtr PipelineStreams::makeFrameSink()
+{
     gst::ElementPtr sink = gst::makeElement("appsink");
     const gst::CapsPtr target(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
     g_object_set(sink.get(), "caps", target.get(), "sync", TRUE, "max-buffers", 2, "enable-last-sample", FALSE,
@@ -249,10 +266,7 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
     callbacks.new_sample = &PipelineStreams::onNewSample;
     callbacks.new_preroll = &PipelineStreams::onNewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, this, nullptr);
-    chain.push_back(std::move(sink));
-    if (!addChain(pad, chain))
-        throw MciError{kErrInvalidFile, {}};
-    links.video = true;
+    return sink;
 }
 
 void PipelineStreams::linkNothing(GstPad *pad)

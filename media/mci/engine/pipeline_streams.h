@@ -9,6 +9,7 @@
 #include "media/mci/device_environment.h"
 #include "media/mci/engine/frame_rate.h"
 #include "media/mci/engine/pipeline_source.h"
+#include "media/mci/engine/surface_sink.h"
 
 #include <QImage>
 #include <QSize>
@@ -69,6 +70,9 @@ struct PipelineStreams {
         QSize latestShape;             // its size on screen: frame size times pixel aspect ratio
         QSize naturalSize;             // of the last frame that reached the sink
         bool posted = false;           // a hand-over to the window is queued
+        // Set on the GUI thread before the pipeline starts: frames are drawn on the window's
+        // X surface instead of handed over (null where there is none).
+        std::unique_ptr<SurfaceSink> surface;
     } frames;
 
     // What the GUI thread needs after preroll.
@@ -97,6 +101,9 @@ private:
     void linkAudio(GstPad *pad);
     void linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues);
     void linkNothing(GstPad *pad);
+    gst::ElementPtr makeFrameSink();
+    // Streaming thread: the shape of the frames drawn on the surface.
+    void takeShape(QSize shape);
     // Adds elements to the pipeline, links them in a row from `pad` and starts them.
     bool addChain(GstPad *pad, const std::vector<gst::ElementPtr> &chain);
 

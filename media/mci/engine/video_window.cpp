@@ -1,5 +1,7 @@
 #include "media/mci/engine/video_window.h"
 
+#include "media/mci/engine/video_surface.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -24,14 +26,56 @@ void VideoWindow::setDisplayRect(const QRect &rect)
     rectSet_ = true;
     if (isVisible())
         place();
+    layOutSurface();
     update();
 }
 
 void VideoWindow::setNaturalSize(const QSize &size)
 {
     naturalSize_ = size;
+    if (surface_ && shape_.isEmpty())
+        shape_ = size;
     if (isVisible())
         place();
+    layOutSurface();
+}
+
+WId VideoWindow::useSurface(Surface surface)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return 0;
+    surfaceHooks_ = std::move(surface);
+    surface_ = new VideoSurface(this, surfaceHooks_.onExposed);
+    layOutSurface();
+    return surface_->winId();
+}
+
+void VideoWindow::setShape(QSize shape)
+{
+    if (shape.isEmpty() || shape == shape_)
+        return;
+    shape_ = shape;
+    layOutSurface();
+    update();
+}
+
+void VideoWindow::layOutSurface()
+{
+    if (!surface_)
+        return;
+    const QRect picture = pictureRect();
+    surface_->setGeometry(picture);
+    const QSize pixels = picture.size() * devicePixelRatio();
+    if (pixels.isEmpty() || pixels == surfacePictureSize_)
+        return;
+    surfacePictureSize_ = pixels;
+    if (surfaceHooks_.onPictureSized)
+        surfaceHooks_.onPictureSized(pixels);
+}
+
+quint64 VideoWindow::framesShown() const
+{
+    return surface_ && surfaceHooks_.framesShown ? surfaceHooks_.framesShown() : framesPainted_;
 }
 
 void VideoWindow::showFrame(const QImage &frame, QSize shape)
@@ -101,7 +145,7 @@ void VideoWindow::place()
 void VideoWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (frame_.isNull()) {
+    if (frame_.isNull() && !surface_) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
@@ -109,7 +153,10 @@ void VideoWindow::paintEvent(QPaintEvent *)
     // Only the border is filled: the picture covers the rest, and each pixel is written once.
     for (const QRect &border : QRegion(rect()).subtracted(picture))
         painter.fillRect(border, Qt::black);
+    if (surface_)
+        return; // the surface shows the picture
     painter.drawImage(picture, frame_);
+    ++framesPainted_;
 }
 
 void VideoWindow::closeEvent(QCloseEvent *event)
