@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QFutureWatcher>
 #include <QLineEdit>
+#include <QListView>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,17 +33,23 @@ QLineEdit *nameField(QFileDialog &dialog)
     return nullptr;
 }
 
-bool shownUnder(const QString &name, const QFileSystemModel &model)
+// The model's name filters as patterns, made once for all the names they are tried on.
+QList<QRegularExpression> namePatterns(const QFileSystemModel &model)
+{
+    QList<QRegularExpression> patterns;
+    for (const QString &filter : model.nameFilters())
+        patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(filter)));
+    return patterns;
+}
+
+bool shownUnder(const QString &name, const QFileSystemModel &model, const QList<QRegularExpression> &patterns)
 {
     if (!(model.filter() & QDir::Files))
         return false;
     if (name.startsWith(QLatin1Char('.')) && !(model.filter() & QDir::Hidden))
         return false;
-    const QStringList patterns = model.nameFilters();
-    return patterns.isEmpty() || std::any_of(patterns.cbegin(), patterns.cend(), [&name](const QString &pattern) {
-               return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
-                   .match(name)
-                   .hasMatch();
+    return patterns.isEmpty() || std::any_of(patterns.cbegin(), patterns.cend(), [&name](const QRegularExpression &pattern) {
+               return pattern.match(name).hasMatch();
            });
 }
 
@@ -69,6 +76,9 @@ UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QC
     m_ours->setFilterMode(qtCompleter.filterMode());
     m_ours->setMaxVisibleItems(qtCompleter.maxVisibleItems());
     m_ours->setCompletionRole(kTypedPathRole);
+    // Its rows laid out a batch at a time between events: a folder may offer thousands.
+    if (auto *rows = qobject_cast<QListView *>(m_ours->popup()))
+        rows->setLayoutMode(QListView::Batched);
     // What the field does with Qt's completer's offers; it makes that connection only when it
     // has the focus as the completer is set, and the folder's listing may come before that.
     connect(m_ours, qOverload<const QString &>(&QCompleter::highlighted), &field, &QLineEdit::setText);
@@ -131,9 +141,10 @@ void UnlistedNameOffers::listed(const QString &folder, const QStringList &names)
 
 QStringList UnlistedNameOffers::offeredUnlisted(const QString &folder) const
 {
+    const QList<QRegularExpression> patterns = namePatterns(m_model);
     QStringList offered;
     for (const QString &name : m_listed.value(folder)) {
-        if (shownUnder(name, m_model))
+        if (shownUnder(name, m_model, patterns))
             offered.append(name);
     }
     offered.sort();
@@ -190,12 +201,14 @@ bool UnlistedNameOffers::fill(const Place &place, const QStringList &unlisted)
     }
     for (const QString &name : unlisted)
         offers.append({name, &fileIcon});
-    QStringList paths;
+    QStringList names;
+    names.reserve(offers.size());
     for (const Offer &offer : std::as_const(offers))
-        paths.append(place.typedFolder + offer.name);
-    if (paths == m_offered)
+        names.append(offer.name);
+    if (place.typedFolder == m_offeredFolder && names == m_offeredNames)
         return false;
-    m_offered = paths;
+    m_offeredFolder = place.typedFolder;
+    m_offeredNames = names;
     QList<QStandardItem *> items;
     items.reserve(offers.size());
     for (const Offer &offer : std::as_const(offers)) {

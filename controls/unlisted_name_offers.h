@@ -67,7 +67,8 @@ private:
     QCompleter *m_ours = nullptr;
     QStandardItemModel *m_offers = nullptr;
     QString m_typed;                      // the field's text as the user last edited it
-    QStringList m_offered;                // what m_offers completes to, in its order
+    QString m_offeredFolder;              // the typed folder m_offers completes in
+    QStringList m_offeredNames;           // the names m_offers offers there, in its order
     QHash<QString, QStringList> m_listed; // folder: its unlisted names, as the lister gave them
     QSet<QString> m_listing;              // folders being listed
 };
