@@ -10,7 +10,6 @@
 #include <QFileSystemModel>
 #include <QFutureWatcher>
 #include <QLineEdit>
-#include <QListView>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -79,9 +78,6 @@ UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QC
     m_ours->setFilterMode(qtCompleter.filterMode());
     m_ours->setMaxVisibleItems(qtCompleter.maxVisibleItems());
     m_ours->setCompletionRole(NameOfferList::TypedPathRole);
-    // Its rows laid out a batch at a time between events: a folder may offer thousands.
-    if (auto *rows = qobject_cast<QListView *>(m_ours->popup()))
-        rows->setLayoutMode(QListView::Batched);
     // What the field does with Qt's completer's offers; it makes that connection only when it
     // has the focus as the completer is set, and the folder's listing may come before that.
     connect(m_ours, qOverload<const QString &>(&QCompleter::highlighted), &field, &QLineEdit::setText);
