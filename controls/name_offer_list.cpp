@@ -18,10 +18,7 @@ bool NameOfferList::offer(const QString &typedFolder, const QList<Offer> &offers
     return true;
 }
 
-int NameOfferList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_offers.size());
-}
+int NameOfferList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_offers.size()); }
 
 QVariant NameOfferList::data(const QModelIndex &index, int role) const
 {

@@ -45,9 +45,9 @@ bool shownUnder(const QString &name, const QFileSystemModel &model, const QList<
         return false;
     if (name.startsWith(QLatin1Char('.')) && !(model.filter() & QDir::Hidden))
         return false;
-    return patterns.isEmpty() || std::any_of(patterns.cbegin(), patterns.cend(), [&name](const QRegularExpression &pattern) {
-               return pattern.match(name).hasMatch();
-           });
+    return patterns.isEmpty()
+           || std::any_of(patterns.cbegin(), patterns.cend(),
+                          [&name](const QRegularExpression &pattern) { return pattern.match(name).hasMatch(); });
 }
 
 } // namespace
