@@ -2,7 +2,9 @@
 
 #include "controls/unlisted_name_offers.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -22,6 +24,13 @@ QString caseInsensitivePattern(const QString &pattern)
             result += c;
     }
     return result;
+}
+
+// The folder a dialog for `path` opens in, as Qt's dialog takes it; none for a relative name,
+// which Qt selects in whatever folder the dialog is in.
+QString folderOf(const QString &path)
+{
+    return QDir::isAbsolutePath(path) ? QFileInfo(path).absolutePath() : QString();
 }
 
 // Centred horizontally, one third down the screen.
@@ -63,7 +72,11 @@ bool OpenDialog::execute(QWidget *parent)
     for (const FilterEntry &entry : entries)
         nameFilters.append(toNameFilter(entry));
 
-    QFileDialog dialog(parent, m_title);
+    // Made in the file's folder. Made without one, the first dialog of a run goes to the folder
+    // Qt's settings say it was last in, then to the working folder, and only then to the
+    // file's: when the file's is the one it was last in, Qt lists it a second time and compares
+    // the two listings file by file on the GUI thread, a long while in a large folder.
+    QFileDialog dialog(parent, m_title, folderOf(m_fileName));
     // Qt's own dialog on every desktop: the desktop's choosers are placed by the desktop,
     // drop the entries' pattern texts, and may hang without a session bus.
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -1,5 +1,7 @@
 #include "controls/unlisted_name_offers.h"
 
+#include "controls/name_offer_list.h"
+
 #include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -9,7 +11,6 @@
 #include <QFutureWatcher>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -17,9 +18,6 @@
 namespace discavo::controls {
 
 namespace {
-
-// What an offer completes the field to: the text up to the folder, then the name.
-constexpr int kTypedPathRole = Qt::UserRole + 1;
 
 // The dialog's name field: the one line edit whose completer completes from the dialog's
 // file system model. Found by what it is, not by Qt's names for its parts.
@@ -32,18 +30,24 @@ QLineEdit *nameField(QFileDialog &dialog)
     return nullptr;
 }
 
-bool shownUnder(const QString &name, const QFileSystemModel &model)
+// The model's name filters as patterns, made once for all the names they are tried on.
+QList<QRegularExpression> namePatterns(const QFileSystemModel &model)
+{
+    QList<QRegularExpression> patterns;
+    for (const QString &filter : model.nameFilters())
+        patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(filter)));
+    return patterns;
+}
+
+bool shownUnder(const QString &name, const QFileSystemModel &model, const QList<QRegularExpression> &patterns)
 {
     if (!(model.filter() & QDir::Files))
         return false;
     if (name.startsWith(QLatin1Char('.')) && !(model.filter() & QDir::Hidden))
         return false;
-    const QStringList patterns = model.nameFilters();
-    return patterns.isEmpty() || std::any_of(patterns.cbegin(), patterns.cend(), [&name](const QString &pattern) {
-               return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
-                   .match(name)
-                   .hasMatch();
-           });
+    return patterns.isEmpty()
+           || std::any_of(patterns.cbegin(), patterns.cend(),
+                          [&name](const QRegularExpression &pattern) { return pattern.match(name).hasMatch(); });
 }
 
 } // namespace
@@ -61,14 +65,19 @@ const UnlistedNameOffers *UnlistedNameOffers::attach(QFileDialog &dialog, Unlist
 UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QCompleter &qtCompleter,
                                        QFileSystemModel &model, UnlistedFileLister lister)
     : QObject(&dialog), m_dialog(dialog), m_field(field), m_qtCompleter(qtCompleter), m_model(model),
-      m_lister(std::move(lister)), m_offers(new QStandardItemModel(this))
+      m_lister(std::move(lister))
 {
+    // The provider's icon for a file or a folder: an icon of each file's own type would be
+    // looked up for every row, thousands in a large folder.
+    const QAbstractFileIconProvider *icons = model.iconProvider();
+    m_offers = new NameOfferList(icons ? icons->icon(QAbstractFileIconProvider::File) : QIcon(),
+                                 icons ? icons->icon(QAbstractFileIconProvider::Folder) : QIcon(), this);
     m_ours = new QCompleter(m_offers, this);
     m_ours->setCaseSensitivity(qtCompleter.caseSensitivity());
     m_ours->setCompletionMode(qtCompleter.completionMode());
     m_ours->setFilterMode(qtCompleter.filterMode());
     m_ours->setMaxVisibleItems(qtCompleter.maxVisibleItems());
-    m_ours->setCompletionRole(kTypedPathRole);
+    m_ours->setCompletionRole(NameOfferList::TypedPathRole);
     // What the field does with Qt's completer's offers; it makes that connection only when it
     // has the focus as the completer is set, and the folder's listing may come before that.
     connect(m_ours, qOverload<const QString &>(&QCompleter::highlighted), &field, &QLineEdit::setText);
@@ -131,9 +140,10 @@ void UnlistedNameOffers::listed(const QString &folder, const QStringList &names)
 
 QStringList UnlistedNameOffers::offeredUnlisted(const QString &folder) const
 {
+    const QList<QRegularExpression> patterns = namePatterns(m_model);
     QStringList offered;
     for (const QString &name : m_listed.value(folder)) {
-        if (shownUnder(name, m_model))
+        if (shownUnder(name, m_model, patterns))
             offered.append(name);
     }
     offered.sort();
@@ -174,38 +184,20 @@ void UnlistedNameOffers::follow(const QString &text, bool popUp)
 
 bool UnlistedNameOffers::fill(const Place &place, const QStringList &unlisted)
 {
-    // Qt's rows of the folder as its model holds them (already filtered and sorted), with
-    // the provider's icon for a file or a folder: an icon of each file's own type would be
-    // looked up for every row, thousands in a large folder.
-    const QAbstractFileIconProvider *icons = m_model.iconProvider();
-    const QIcon fileIcon = icons ? icons->icon(QAbstractFileIconProvider::File) : QIcon();
-    const QIcon folderIcon = icons ? icons->icon(QAbstractFileIconProvider::Folder) : QIcon();
-    QList<Offer> offers;
+    // Qt's rows of the folder as its model holds them (already filtered and sorted).
+    QList<NameOfferList::Offer> offers;
     const QModelIndex folder = m_model.index(place.folder);
     if (folder.isValid() && m_model.canFetchMore(folder))
         m_model.fetchMore(folder);
-    for (int row = 0; folder.isValid() && row < m_model.rowCount(folder); ++row) {
+    const int rows = folder.isValid() ? m_model.rowCount(folder) : 0;
+    offers.reserve(rows + unlisted.size());
+    for (int row = 0; row < rows; ++row) {
         const QModelIndex entry = m_model.index(row, 0, folder);
-        offers.append({m_model.fileName(entry), m_model.isDir(entry) ? &folderIcon : &fileIcon});
+        offers.append({m_model.fileName(entry), m_model.isDir(entry)});
     }
     for (const QString &name : unlisted)
-        offers.append({name, &fileIcon});
-    QStringList paths;
-    for (const Offer &offer : std::as_const(offers))
-        paths.append(place.typedFolder + offer.name);
-    if (paths == m_offered)
-        return false;
-    m_offered = paths;
-    QList<QStandardItem *> items;
-    items.reserve(offers.size());
-    for (const Offer &offer : std::as_const(offers)) {
-        auto *item = new QStandardItem(*offer.icon, offer.name);
-        item->setData(place.typedFolder + offer.name, kTypedPathRole);
-        items.append(item);
-    }
-    m_offers->clear();
-    m_offers->invisibleRootItem()->appendRows(items); // in one go: the completer sorts it out once
-    return true;
+        offers.append({name, false});
+    return m_offers->offer(place.typedFolder, offers);
 }
 
 } // namespace discavo::controls

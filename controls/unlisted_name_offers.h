@@ -12,7 +12,6 @@
 #include "controls/unlisted_file.h"
 
 #include <QHash>
-#include <QIcon>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -22,9 +21,10 @@ class QCompleter;
 class QFileDialog;
 class QFileSystemModel;
 class QLineEdit;
-class QStandardItemModel;
 
 namespace discavo::controls {
+
+class NameOfferList;
 
 class UnlistedNameOffers : public QObject {
 public:
@@ -52,10 +52,6 @@ private:
     void listed(const QString &folder, const QStringList &names);
     void follow(const QString &text, bool popUp);
     QStringList offeredUnlisted(const QString &folder) const;
-    struct Offer {
-        QString name;
-        const QIcon *icon;
-    };
     // Whether the offer changed.
     bool fill(const Place &place, const QStringList &unlisted);
 
@@ -65,9 +61,8 @@ private:
     QFileSystemModel &m_model;
     UnlistedFileLister m_lister;
     QCompleter *m_ours = nullptr;
-    QStandardItemModel *m_offers = nullptr;
+    NameOfferList *m_offers = nullptr;
     QString m_typed;                      // the field's text as the user last edited it
-    QStringList m_offered;                // what m_offers completes to, in its order
     QHash<QString, QStringList> m_listed; // folder: its unlisted names, as the lister gave them
     QSet<QString> m_listing;              // folders being listed
 };
