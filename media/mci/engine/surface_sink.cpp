@@ -82,20 +82,17 @@ GstPadProbeReturn SurfaceSink::onCaps(GstPad *, GstPadProbeInfo *info, gpointer 
     return GST_PAD_PROBE_OK;
 }
 
-std::pair<gst::ElementPtr, gst::ElementPtr> SurfaceSink::elements()
+gst::ElementPtr SurfaceSink::sink()
 {
     std::lock_guard lock(lock_);
-    auto ref = [](const gst::ElementPtr &e) {
-        return gst::ElementPtr(e ? GST_ELEMENT(gst_object_ref(e.get())) : nullptr);
-    };
-    return {ref(sizer_), ref(sink_)};
+    return gst::ElementPtr(sink_ ? GST_ELEMENT(gst_object_ref(sink_.get())) : nullptr);
 }
 
 void SurfaceSink::expose()
 {
     // Called without the lock held: the sink may wait for a frame being drawn.
-    if (gst::ElementPtr sink = elements().second)
-        gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink.get()));
+    if (const gst::ElementPtr drawing = sink())
+        gst_video_overlay_expose(GST_VIDEO_OVERLAY(drawing.get()));
 }
 
 void SurfaceSink::scaleTo(QSize pixels)
@@ -114,11 +111,11 @@ void SurfaceSink::scaleTo(QSize pixels)
 
 quint64 SurfaceSink::framesShown()
 {
-    gst::ElementPtr sink = elements().second;
-    if (!sink)
+    const gst::ElementPtr drawing = sink();
+    if (!drawing)
         return 0;
     GstStructure *stats = nullptr;
-    g_object_get(sink.get(), "stats", &stats, nullptr);
+    g_object_get(drawing.get(), "stats", &stats, nullptr);
     guint64 rendered = 0;
     if (stats) {
         gst_structure_get_uint64(stats, "rendered", &rendered);

@@ -40,7 +40,7 @@ public:
 private:
     SurfaceSink() = default;
     static GstPadProbeReturn onCaps(GstPad *pad, GstPadProbeInfo *info, gpointer data);
-    std::pair<gst::ElementPtr, gst::ElementPtr> elements();
+    gst::ElementPtr sink(); // a reference taken under the lock, so calls on it hold none
 
     std::mutex lock_;
     guintptr xWindow_ = 0;  // set before the pipeline starts
