@@ -36,7 +36,7 @@ for i in $(seq 500); do : >"$work/names/$(printf '\xb8\xe8%d.wav' "$i")"; done #
 }
 
 display=":$((300 + RANDOM % 200))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null; }

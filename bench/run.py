@@ -70,7 +70,7 @@ class Bench:
             if not Path(f"/tmp/.X11-unix/X{display}").exists():
                 break
         self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            ["Xvfb", f":{display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env["DISPLAY"] = f":{display}"
         for _ in range(100):

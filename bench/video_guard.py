@@ -44,7 +44,8 @@ class Desktop:
                         PULSE_SERVER=f"unix:{pulse}/native", PULSE_RUNTIME_PATH=str(pulse),
                         PULSE_STATE_PATH=str(pulse))
         self.env.pop("DISCAVO_TEST_AUDIO_SINK", None)
-        self.start(["Xvfb", f":{display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"])
+        self.start(["Xvfb", f":{display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp",
+                    "-noreset"])
         wait_for(lambda: self.quiet(["xdpyinfo"]), "Xvfb")
         self.xvfb = self.processes[-1]
         self.start(["openbox"])

@@ -100,11 +100,14 @@ e2e_begin() {
 # Not -displayfd: with it a server takes no lock file, and a number freed by a server that is
 # shutting down can be taken before that server has unlinked its socket, which then leaves
 # the new server unreachable. A server holding the lock lets go of it only after its sockets.
+# -noreset: by default the server resets when its last client leaves and drops every client
+# still connecting then, so a player that connected before the server had seen our probe
+# (xdpyinfo) go could find itself cut off and end with "could not connect to display".
 start_xvfb() {
   local n
   for n in $(seq 20 89); do
     [ ! -e "/tmp/.X$n-lock" ] || continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp 2>>"$E2E_WORK/xvfb.log" &
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset 2>>"$E2E_WORK/xvfb.log" &
     E2E_XVFB_PID=$!
     if wait_for_own_display "$n"; then
       export DISPLAY=":$n"

@@ -4,6 +4,7 @@
 #include "media/file_names/readable_names.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <string>
@@ -26,7 +27,9 @@ int fileName(const uint8_t *data, size_t size)
     }
     require(!readable.contains(QChar::ReplacementCharacter) || bytes.contains("\xef\xbf\xbd"),
             "a readable name has no replacement character of its own making");
-    require(!QByteArrayView(bytes).isValidUtf8() || readable == QString::fromUtf8(bytes), "UTF-8 is shown as it is");
+    // A leading byte order mark is part of the name too, where QString::fromUtf8 would drop it.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    require(!QByteArrayView(bytes).isValidUtf8() || readable == QString(utf8.decode(bytes)), "UTF-8 is shown as it is");
     // Any text, as a user might type it, encodes without failing.
     std::u16string units(size / 2, u'\0');
     std::memcpy(units.data(), data, units.size() * 2);
