@@ -16,7 +16,8 @@ TEST(FileName, EveryByteStringRoundTrips)
         QByteArray("/tmp/bad\xff\xfe name.wav"),                 // not UTF-8
         QByteArray("/tmp/cut\xe4\xb8.wav"),                      // truncated sequence
         QByteArray("/tmp/\xed\xa0\x80.wav"),                     // an encoded surrogate
-        QByteArray("\xef\xbb\xbf" "8).wav"),                     // a leading byte order mark
+        QByteArray("\xef\xbb\xbf"
+                   "8).wav"), // a leading byte order mark
     };
     for (const QByteArray &bytes : names)
         EXPECT_EQ(media::fileNameToBytes(media::fileNameFromBytes(bytes)), bytes) << bytes.toHex().constData();
@@ -34,7 +35,8 @@ TEST(FileName, ValidUtf8ReadsAsQtReadsIt)
 // QString::fromUtf8 would drop it and the shown name would then stand for another file.
 TEST(FileName, ALeadingByteOrderMarkIsShownAsPartOfTheName)
 {
-    const QByteArray bytes("\xef\xbb\xbf" "8).wav");
+    const QByteArray bytes("\xef\xbb\xbf"
+                           "8).wav");
     EXPECT_EQ(media::fileNameFromBytes(bytes), QStringLiteral("\uFEFF8).wav"));
     EXPECT_EQ(media::readableName(bytes), QStringLiteral("\uFEFF8).wav"));
 }
