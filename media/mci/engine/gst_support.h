@@ -37,6 +37,14 @@ ObjectPtr<T> adopt(T *object)
     return ObjectPtr<T>(object ? static_cast<T *>(gst_object_ref_sink(object)) : nullptr);
 }
 
+// One more owned reference to an object that others hold too (or none for null): how a
+// reference kept under a lock is handed out, so calls on it need not hold the lock.
+template <typename T>
+ObjectPtr<T> share(T *object)
+{
+    return ObjectPtr<T>(object ? static_cast<T *>(gst_object_ref(object)) : nullptr);
+}
+
 // GStreamer's mini objects (messages, caps, samples, buffers) have unref functions of their
 // own; they are inline, so each gets a deleter that calls it.
 struct MiniUnref {

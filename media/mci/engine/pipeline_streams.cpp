@@ -113,7 +113,7 @@ PipelineStreams::Outcome PipelineStreams::outcome()
 gst::ElementPtr PipelineStreams::audioOutput()
 {
     std::lock_guard lock(links.lock);
-    return gst::ElementPtr(links.audioOutput ? GST_ELEMENT(gst_object_ref(links.audioOutput.get())) : nullptr);
+    return gst::share(links.audioOutput.get());
 }
 
 FrameRate PipelineStreams::frameRate()
@@ -138,7 +138,7 @@ void PipelineStreams::detach()
 void PipelineStreams::linkOutput(GstElement *output)
 {
     std::lock_guard lock(links.lock);
-    links.audioOutput.reset(GST_ELEMENT(gst_object_ref(output)));
+    links.audioOutput = gst::share(output);
     links.audio = true;
 }
 
@@ -197,7 +197,7 @@ void PipelineStreams::linkAudio(GstPad *pad)
     // frame) know it right after open.
     gst::ElementPtr queue = makeQueue(guint64(kAudioQueueSeconds * GST_SECOND));
     AudioOutputStage output = makeAudioOutputStage(environment);
-    links.audioOutput.reset(GST_ELEMENT(gst_object_ref(output.bin.get())));
+    links.audioOutput = gst::share(output.bin.get());
     links.audioSilent = output.silent;
     std::vector<gst::ElementPtr> chain;
     chain.push_back(std::move(queue));

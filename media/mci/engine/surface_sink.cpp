@@ -56,8 +56,8 @@ std::vector<gst::ElementPtr> SurfaceSink::makeTail(ShapeListener onShape)
     {
         std::lock_guard lock(lock_);
         g_object_set(sizer.get(), "caps", sizeCaps(pixels_).get(), nullptr);
-        sizer_.reset(GST_ELEMENT(gst_object_ref(sizer.get())));
-        sink_.reset(GST_ELEMENT(gst_object_ref(sink.get())));
+        sizer_ = gst::share(sizer.get());
+        sink_ = gst::share(sink.get());
     }
     std::vector<gst::ElementPtr> tail;
     tail.push_back(std::move(scale));
@@ -85,7 +85,7 @@ GstPadProbeReturn SurfaceSink::onCaps(GstPad *, GstPadProbeInfo *info, gpointer 
 gst::ElementPtr SurfaceSink::sink()
 {
     std::lock_guard lock(lock_);
-    return gst::ElementPtr(sink_ ? GST_ELEMENT(gst_object_ref(sink_.get())) : nullptr);
+    return gst::share(sink_.get());
 }
 
 void SurfaceSink::expose()
@@ -101,8 +101,7 @@ void SurfaceSink::scaleTo(QSize pixels)
     {
         std::lock_guard lock(lock_);
         pixels_ = pixels;
-        if (sizer_)
-            sizer.reset(GST_ELEMENT(gst_object_ref(sizer_.get())));
+        sizer = gst::share(sizer_.get());
     }
     // The caps filter asks the scaler for the new size with the next frame.
     if (sizer)
