@@ -86,13 +86,8 @@ void TDiscavo::Control_playClick()
         MciPlayer1->setPosition(0);
         MciPlayer1->setDisplayRect(videoDisplayRect());
         MciPlayer1->setTimeFormat(media::TMPTimeFormats::tfMilliseconds);
-        const LengthTexts length = lengthTexts(MciPlayer1->length());
-        Label2->setText(length.hours);
-        Label4->setText(length.minutes);
-        Label6->setText(length.seconds);
         Gauge1->setProgress(0);
-        Gauge1->setMaxValue(MciPlayer1->length());
-        MciPlayer1->setEndPos(MciPlayer1->length());
+        showLength();
         const QString playing = QStringLiteral("正在播放文件:") + fileNamePart(FileOpenDialog->fileName())
                                 + QStringLiteral("...");
         controls::ApplicationShell::instance()->setTitle(playing);
@@ -104,6 +99,26 @@ void TDiscavo::Control_playClick()
         controls::showErrorMessage(this, QStringLiteral("错误"),
                                    playErrorText(MciPlayer1->error(), MciPlayer1->errorMessage()));
     }
+}
+
+void TDiscavo::showLength()
+{
+    const int32_t lengthMs = MciPlayer1->length();
+    const LengthTexts length = lengthTexts(lengthMs);
+    Label2->setText(length.hours);
+    Label4->setText(length.minutes);
+    Label6->setText(length.seconds);
+    Gauge1->setMaxValue(lengthMs);
+    MciPlayer1->setEndPos(lengthMs);
+}
+
+// An estimated length stands until the device has counted the medium: the exact one then
+// replaces it everywhere the play command put it.
+void TDiscavo::followLength()
+{
+    const media::PlayerState &player = MciPlayer1->state();
+    if (unitState.PlayActive == 1 && player.isOpen() && player.lengthMs() != Gauge1->maxValue())
+        showLength();
 }
 
 } // namespace discavo::mainwindow

@@ -58,6 +58,8 @@ void TDiscavo::bindHandlers()
     for (const Command &command : commands())
         bindClick(this->*command.item, this, command.handler);
     connect(Timer1, &QTimer::timeout, this, [this] { controls::runGuarded([this] { Timer1Timer(); }); });
+    connect(&MciPlayer1->state(), &media::PlayerState::fileChanged, this,
+            [this] { controls::runGuarded([this] { followLength(); }); });
     bindCommandControls();
     publishCommands();
 }

@@ -140,6 +140,10 @@ private:
     QMenu *addSubmenu(const char *name, const QString &caption, const QString &hint, QAction *TDiscavo::*field);
     // Enables or disables every transport command pair, item first, in the order of each.
     void setTransportEnabled(bool enabled);
+    // The open medium's length in the length labels, as the gauge's maximum and as the
+    // armed end: at play, and again when the device learns the exact length.
+    void showLength();
+    void followLength();
 };
 
 // The one main window of the program (the form named Discavo), set by the entry.

@@ -199,7 +199,8 @@ void MediaControl::setFileName(const QString &path)
     d->publish();
 }
 
-PlayerState &MediaControl::state() const { return d->state; }
+const PlayerState &MediaControl::state() const { return d->state; }
+PlayerState &MediaControl::state() { return d->state; }
 bool MediaControl::autoRewind() const { return d->autoRewind; }
 void MediaControl::setAutoRewind(bool on) { d->autoRewind = on; }
 

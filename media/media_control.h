@@ -75,7 +75,8 @@ public:
     bool isOpen() const;
 
     // The player as this control knows it, with its change signals.
-    PlayerState &state() const;
+    const PlayerState &state() const;
+    PlayerState &state();
 
     // What the device layer was given: the command strings use the same CD drive.
     const std::shared_ptr<const mci::DeviceEnvironment> &environment() const;

@@ -60,4 +60,12 @@ int MediaFile::duplicate() const
     return fd;
 }
 
+QByteArray MediaFile::openedPath() const { return "/proc/self/fd/" + QByteArray::number(fd_); }
+
+int MediaFile::openAgain(int descriptor)
+{
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
+    return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 } // namespace discavo::mci

@@ -27,6 +27,12 @@ public:
     QByteArray read(int64_t offset, int64_t count) const;
     // A new descriptor on the same open file, for a library that closes what it is given.
     int duplicate() const;
+    // A path that names this very file as it was opened, even once it is renamed or replaced
+    // (/proc/self/fd/N), for a reader that opens by name; valid while this object lives.
+    QByteArray openedPath() const;
+    // A new open of the file behind `descriptor`, at its start and with an offset of its own;
+    // -1 when it cannot be opened.
+    static int openAgain(int descriptor);
 
 private:
     QByteArray path_;

@@ -17,13 +17,11 @@ struct Format {
     const char *name;
     QString Library::*file;
     const char *deviceType;
-    int64_t expectedMs;  // -1: from libsndfile's frame count
-    int64_t toleranceMs; // encoders pad compressed streams
+    int64_t expectedMs;  // from the frames the fixture wrote
+    int64_t toleranceMs; // encoders pad compressed streams to whole blocks
 };
 
 void PrintTo(const Format &format, std::ostream *out) { *out << format.name; }
-
-int64_t exactWavMs(const QString &path, int rate) { return sndfileFrames(path) * 1000 / rate; }
 
 class Formats : public ::testing::TestWithParam<Format> {};
 
@@ -34,17 +32,7 @@ TEST_P(Formats, LengthIsExactAndSeeksLandWhereAsked)
     auto device = mci::openDevice(path, testEnvironment());
     EXPECT_EQ(device->deviceType(), f.deviceType);
     EXPECT_EQ(device->mode(), mci::Mode::Stopped);
-    int64_t expected = f.expectedMs;
-    if (expected < 0) {
-        const Library &lib = library();
-        const int rate = path == lib.wavPcm16 || path == lib.wavExtensible24 ? 44100
-                         : path == lib.wavPcm8                               ? 11025
-                         : path == lib.wavFloat                              ? 48000
-                         : path == lib.wavUlaw || path == lib.wavAlaw        ? 8000
-                                                                             : 22050;
-        expected = exactWavMs(path, rate);
-    }
-    EXPECT_NEAR(device->length().count(), expected, f.toleranceMs);
+    EXPECT_NEAR(device->length().count(), f.expectedMs, f.toleranceMs);
     device->seek(milliseconds(777));
     EXPECT_EQ(device->position(), milliseconds(777));
     EXPECT_EQ(device->mode(), mci::Mode::Stopped);
@@ -55,11 +43,28 @@ TEST_P(Formats, LengthIsExactAndSeeksLandWhereAsked)
     EXPECT_EQ(device->mode(), mci::Mode::Stopped);
 }
 
+// The last 300 ms play and the device stops by itself at its length: every encoding is
+// decoded to its end, not only started.
+TEST_P(Formats, PlaysToItsEnd)
+{
+    const Format &f = GetParam();
+    auto device = mci::openDevice(library().*f.file, testEnvironment());
+    const milliseconds length = device->length();
+    device->play(length - milliseconds(300), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; })) << "still playing";
+    EXPECT_FALSE(device->fault()) << device->fault()->code;
+    EXPECT_EQ(device->position(), length);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, Formats,
-                         ::testing::Values(Format{"pcm16", &Library::wavPcm16, "waveaudio", -1, 0},
-                                           Format{"pcm8", &Library::wavPcm8, "waveaudio", -1, 0},
-                                           Format{"ima_adpcm", &Library::wavIma, "waveaudio", -1, 0},
-                                           Format{"ms_adpcm", &Library::wavMs, "waveaudio", -1, 0},
+                         ::testing::Values(Format{"pcm16", &Library::wavPcm16, "waveaudio", 1500, 0},
+                                           Format{"pcm8", &Library::wavPcm8, "waveaudio", 1111, 0},
+                                           Format{"pcm24", &Library::wavPcm24, "waveaudio", 1500, 0},
+                                           Format{"pcm32", &Library::wavPcm32, "waveaudio", 1250, 0},
+                                           Format{"ima_adpcm", &Library::wavIma, "waveaudio", 1035, 50},
+                                           Format{"ms_adpcm", &Library::wavMs, "waveaudio", 1015, 50},
+                                           // Regression: cannot seek in libsndfile, and stopped playing.
+                                           Format{"gsm610", &Library::wavGsm, "waveaudio", 2000, 0},
                                            Format{"float", &Library::wavFloat, "waveaudio", 1000, 0},
                                            Format{"ulaw", &Library::wavUlaw, "waveaudio", 1000, 0},
                                            Format{"alaw", &Library::wavAlaw, "waveaudio", 1000, 0},

@@ -77,23 +77,24 @@ Status standing(State state)
 }
 
 // One event of each kind, in the table's order. The audio output plays at 3 s; the command
-// began at message 200; the failure is carried by message 150, made after the last restart;
-// the exact length turns out to be 1 s.
+// began at message 200; the failure and the end are carried by message 150, made after the
+// last restart; the exact length turns out to be 1 s.
 Event sample(size_t kind)
 {
     const std::array<Event, kEvents> events{
         Opened{10 * kS},
-        Seek{5 * kS},
+        Seek{5 * kS, 200},
         Play{5 * kS, -1, 3 * kS, 200},
         Stop{3 * kS},
         Pause{3 * kS},
         Resume{},
         Step{4 * kS, 200},
-        Settled{},
-        Ended{},
+        Settled{150},
+        Ended{150},
         Failed{MciError{kErrDriver, {}, {}, 150}, 3 * kS},
         Lacking{"H.264 decoder"},
         Measured{1 * kS},
+        Closed{3 * kS},
     };
     return events[kind];
 }
@@ -102,7 +103,7 @@ std::string effectNames(const Transition &t)
 {
     std::string names;
     for (const Effect &effect : t.effects) {
-        static const char *const kNames[] = {"seek", "pause", "run", "halt", "show", "refuse"};
+        static const char *const kNames[] = {"seek", "pause", "run", "halt", "show", "hide", "refuse"};
         names += (names.empty() ? "" : ",") + std::string(kNames[effect.index()]);
     }
     return names;
@@ -125,12 +126,12 @@ TEST(DeviceStates, EachCellDoesWhatItSays)
 {
     // clang-format off
     const std::array<std::array<const char *, kEvents>, kStates> expected{{
-        //  Opened        Seek                Play                      Stop               Pause             Resume                Step              Settled       Ended                   Failed                   Lacking       Measured
-        {{"Stopped @0", "Opening @2",        "Opening @2",              "Opening @2",      "Opening @2",     "Opening @2",         "Opening @2",     "Opening @2", "Opening @2",           "Opening @2",            "Opening @2", "Opening @2"}},
-        {{"Stopped @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped @2",     "Stopped @2",     "Stopped refuse @2",  "Paused seek @4", "Stopped @2", "Stopped @2",           "Faulted halt @2 tell",  "Stopped @2", "Stopped @1 tell"}},
-        {{"Playing @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @3", "Paused pause @3", "Playing refuse @2", "Paused seek @4", "Playing @2", "Stopped @10 tell",     "Faulted halt @3 tell",  "Playing @2", "Playing @1 tell"}},
-        {{"Paused @2",  "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @2", "Paused @2",     "Playing show,run @2", "Paused seek @4", "Paused @2",  "Stopped @10 tell",     "Faulted halt @2 tell",  "Paused @2",  "Paused @1 tell"}},
-        {{"Faulted @2", "Faulted seek @5",   "Playing show,seek,run @5", "Faulted @2",     "Faulted @2",     "Faulted refuse @2",  "Paused seek @4", "Faulted @2", "Faulted @2",           "Faulted @2",            "Faulted @2", "Faulted @1 tell"}},
+        //  Opened        Seek                Play                      Stop               Pause             Resume                Step              Settled       Ended                   Failed                   Lacking       Measured           Closed
+        {{"Stopped @0", "Opening @2",        "Opening @2",              "Opening @2",      "Opening @2",     "Opening @2",         "Opening @2",     "Opening @2", "Opening @2",           "Opening @2",            "Opening @2", "Opening @2",      "Opening @2"}},
+        {{"Stopped @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped @2",     "Stopped @2",     "Stopped refuse @2",  "Paused seek @4", "Stopped @2", "Stopped @2",           "Faulted halt @2 tell",  "Stopped @2", "Stopped @1 tell", "Stopped @2"}},
+        {{"Playing @2", "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @3", "Paused pause @3", "Playing refuse @2", "Paused seek @4", "Playing @2", "Stopped @10 tell",     "Faulted halt @3 tell",  "Playing @2", "Playing @1 tell", "Stopped pause @3 tell"}},
+        {{"Paused @2",  "Stopped seek @5",   "Playing show,seek,run @5", "Stopped pause @2", "Paused @2",     "Playing show,run @2", "Paused seek @4", "Paused @2",  "Stopped @10 tell",     "Faulted halt @2 tell",  "Paused @2",  "Paused @1 tell",  "Stopped pause @2 tell"}},
+        {{"Faulted @2", "Faulted seek @5",   "Playing show,seek,run @5", "Faulted @2",     "Faulted @2",     "Faulted refuse @2",  "Paused seek @4", "Faulted @2", "Faulted @2",           "Faulted @2",            "Faulted @2", "Faulted @1 tell", "Faulted @2"}},
     }};
     // clang-format on
     for (size_t s = 0; s < kStates; ++s) {
@@ -199,9 +200,9 @@ TEST(DeviceStates, PrerolledRightThereNoSecondSeek)
         Event event;
         bool seeks;
     } cases[] = {
-        {"seek to the place prerolled", State::Stopped, Seek{2 * kS}, false},
-        {"seek to the place prerolled while paused", State::Paused, Seek{2 * kS}, false},
-        {"seek to where it plays: not prerolled", State::Playing, Seek{2 * kS}, true},
+        {"seek to the place prerolled", State::Stopped, Seek{2 * kS, 200}, false},
+        {"seek to the place prerolled while paused", State::Paused, Seek{2 * kS, 200}, false},
+        {"seek to where it plays: not prerolled", State::Playing, Seek{2 * kS, 200}, true},
         {"play from the place prerolled", State::Stopped, Play{2 * kS, -1, 2 * kS, 200}, false},
         {"play to an end: the end is armed by a seek", State::Stopped, Play{2 * kS, 8 * kS, 2 * kS, 200}, true},
         {"play after a fault: the flow restarts", State::Faulted, Play{2 * kS, -1, 2 * kS, 200}, true},
@@ -243,7 +244,115 @@ TEST(DeviceStates, AMeasuredLengthMovesOnlyAnEndAtTheOldLength)
         EXPECT_EQ(t.status.endNs, c.wantEndNs) << c.what;
         EXPECT_TRUE(t.effects.empty()) << c.what << ": the pipeline runs on as it is";
         // The end reached afterwards is the new one.
-        EXPECT_EQ(next(t.status, Ended{}).status.hereNs, c.wantEndNs) << c.what;
+        EXPECT_EQ(next(t.status, Ended{150}).status.hereNs, c.wantEndNs) << c.what;
+    }
+    const Transition same = next(standing(State::Playing), Measured{10 * kS});
+    EXPECT_FALSE(same.tell) << "the length open already gave was told again";
+}
+
+// An end of stream made before a command's flushing seek belongs to data the seek threw
+// away: handled after a Play, a Step or a Seek, it changes nothing; one made after does.
+TEST(DeviceStates, AnEndMadeBeforeTheLastSeekIsDropped)
+{
+    const struct {
+        const char *what;
+        Event command;
+    } commands[] = {
+        {"play from elsewhere", Play{5 * kS, -1, 3 * kS, 200}},
+        {"play to an end", Play{2 * kS, 8 * kS, 3 * kS, 200}},
+        {"step", Step{4 * kS, 200}},
+        {"seek", Seek{5 * kS, 200}},
+    };
+    for (const auto &c : commands) {
+        for (const State state : {State::Stopped, State::Playing, State::Paused, State::Faulted}) {
+            const std::string what = std::string(c.what) + " from " + kStateNames[size_t(state)];
+            Status before = standing(state);
+            before.restartedAt = 100;
+            const Transition commanded = next(before, c.command);
+            const Transition stale = next(commanded.status, Ended{199});
+            EXPECT_EQ(stale.status.state, commanded.status.state) << what << ": an old end stopped it";
+            EXPECT_EQ(stale.status.hereNs, commanded.status.hereNs) << what;
+            EXPECT_FALSE(stale.tell) << what;
+            const Transition fresh = next(commanded.status, Ended{200});
+            if (commanded.status.state == State::Playing || commanded.status.state == State::Paused) {
+                EXPECT_EQ(fresh.status.state, State::Stopped) << what << ": its own end went unseen";
+            }
+        }
+    }
+}
+
+// A command's wait, message by message: the wait's seek settles only on its own ASYNC_DONE;
+// the first failure made since the command began is the command's, named by a plugin
+// lacking before it.
+TEST(DeviceStates, AWaitSettlesOnItsOwnSeekAndFailsOnItsOwnErrors)
+{
+    const struct {
+        const char *what;
+        std::optional<MessageId> seek;
+        std::vector<Event> popped;
+        bool settled;
+        int32_t failure; // 0: none
+    } cases[] = {
+        {"open: a settle made since it began", std::nullopt, {Settled{201}}, true, 0},
+        {"open: a settle from before is not its", std::nullopt, {Settled{199}}, false, 0},
+        {"seek: the pause's settle is not the seek's", 210, {Settled{205}}, false, 0},
+        {"seek: its own settle, made after it", 210, {Settled{205}, Settled{212}}, true, 0},
+        {"seek: an older seek's settle", 210, {Settled{190}}, false, 0},
+        {"an end settles nothing", 210, {Ended{211}}, false, 0},
+        {"an old failure is not the command's", 210, {Failed{MciError{kErrDriver, {}, {}, 150}, 0}}, false, 0},
+        {"a new failure is", 210, {Failed{MciError{kErrDamagedFile, {}, {}, 202}, 0}}, false, kErrDamagedFile},
+        {"only the first",
+         210,
+         {Failed{MciError{kErrDamagedFile, {}, {}, 202}, 0}, Failed{MciError{kErrDriver, {}, {}, 203}, 0}},
+         false,
+         kErrDamagedFile},
+        {"a plugin lacking names it",
+         std::nullopt,
+         {Lacking{"x"}, Failed{MciError{kErrInvalidFile, {}, {}, 202}, 0}},
+         false,
+         kErrMissingDecoder},
+    };
+    for (const auto &c : cases) {
+        Waiting w{200, c.seek};
+        for (const Event &event : c.popped)
+            w = fold(std::move(w), event);
+        EXPECT_EQ(w.settled, c.settled) << c.what;
+        EXPECT_EQ(w.failure ? w.failure->code : 0, c.failure) << c.what;
+    }
+}
+
+// Effects that failed partway are undone: the pipeline goes back to where the status still
+// says it is, and a window the command brought up goes again.
+TEST(DeviceStates, AFailedTransitionIsUndone)
+{
+    const struct {
+        const char *what;
+        State state;
+        bool moved, ran, shown;
+        const char *effects;
+        int64_t seekTo; // -1: no seek
+    } cases[] = {
+        {"a play's run failed after its seek, from stopped", State::Stopped, true, true, true, "seek,pause,hide",
+         2 * kS},
+        {"a play's seek failed, from paused", State::Paused, true, false, false, "seek", 2 * kS},
+        {"a play's seek failed while playing: back where heard, running", State::Playing, true, false, true,
+         "seek,run,hide", 3 * kS},
+        {"a pause failed while playing: running again", State::Playing, false, false, false, "run", -1},
+        {"a resume's run failed: paused again", State::Paused, false, true, false, "pause", -1},
+        {"a refusal touched nothing", State::Stopped, false, false, false, "", -1},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Effect> effects = undo(standing(c.state), 3 * kS, c.moved, c.ran, c.shown);
+        std::string names;
+        for (const Effect &effect : effects) {
+            static const char *const kNames[] = {"seek", "pause", "run", "halt", "show", "hide", "refuse"};
+            names += (names.empty() ? "" : ",") + std::string(kNames[effect.index()]);
+        }
+        EXPECT_EQ(names, c.effects) << c.what;
+        if (c.seekTo >= 0 && !effects.empty()) {
+            ASSERT_TRUE(std::holds_alternative<SeekPaused>(effects.front())) << c.what;
+            EXPECT_EQ(std::get<SeekPaused>(effects.front()).start, c.seekTo) << c.what;
+        }
     }
 }
 

@@ -346,6 +346,9 @@ Library names(const QString &dir)
     l.wavUlaw = at("ulaw.wav");
     l.wavAlaw = at("alaw.wav");
     l.wavExtensible24 = at("ext24.wav");
+    l.wavPcm24 = at("pcm24.wav");
+    l.wavPcm32 = at("pcm32.wav");
+    l.wavGsm = at("gsm610.wav");
     l.wavOddChunk = at("odd.wav");
     l.midType0 = at("type0.mid");
     l.midType1 = at("type1.MID");
@@ -378,6 +381,10 @@ void make(const Library &l)
     writeSndfileWav(l.wavUlaw, SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 8000 + 4);
     writeSndfileWav(l.wavAlaw, SF_FORMAT_WAV | SF_FORMAT_ALAW, 8000, 1, 8000 + 4);
     writeSndfileWav(l.wavExtensible24, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 44100, 2, 44100);
+    writeSndfileWav(l.wavPcm24, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000 + 24000);
+    writeSndfileWav(l.wavPcm32, SF_FORMAT_WAV | SF_FORMAT_PCM_32, 32000, 1, 32000 + 8000);
+    // GSM 6.10 cannot seek in libsndfile; 8 kHz mono in blocks of 320 samples: 50 blocks, 2 s.
+    writeSndfileWav(l.wavGsm, SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 16000);
     writeOddChunkWav(l.wavOddChunk, 11025, 11025); // odd data size: 11025 bytes, 1000 ms
     writeBytes(l.midType0, midiType0Song());
     writeBytes(l.midType1, midiType1TempoSong());
@@ -409,7 +416,9 @@ void make(const Library &l)
 const Library &library()
 {
     static const Library lib = [] {
-        const QString final = QDir::tempPath() + QStringLiteral("/discavo-media-fixtures-v2-%1").arg(::getuid());
+        const QString final =
+            QDir::tempPath()
+            + QStringLiteral("/discavo-media-fixtures-%1-%2").arg(QStringLiteral(DISCAVO_FIXTURES_KEY)).arg(::getuid());
         if (!QFileInfo::exists(final + QStringLiteral("/complete"))) {
             QTemporaryDir work(final + QStringLiteral("-XXXXXX"));
             work.setAutoRemove(false);

@@ -63,6 +63,7 @@ namespace discavo::media::test {
 struct Library {
     QString dir;
     QString wavPcm16, wavPcm8, wavIma, wavMs, wavOddChunk, wavFloat, wavUlaw, wavAlaw, wavExtensible24;
+    QString wavPcm24, wavPcm32, wavGsm;
     QString midType0, midType1, rmi;
     QString avi, mpg, dat, mp3, ogg;
     QString mp3NamedWav, junkAvi, emptyWav, cutMid, fifoWav;

@@ -85,11 +85,23 @@ int64_t decodedMs(const QString &path)
     return ok ? bytes / 2 * 1000 / 44100 : -1;
 }
 
+// 3 s of silence, then noise to `seconds`: the first frames are 32 kbit/s, the rest over
+// 200, so a length or a place worked out from the start's bit rate is far off. No Xing header.
+void writeSilentStartMp3(const QString &path, int seconds)
+{
+    const QByteArray description =
+        "concat name=c ! audioconvert ! lamemp3enc target=quality quality=2 ! filesink name=out "
+        "audiotestsrc wave=silence num-buffers=30 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! c. "
+        "audiotestsrc wave=white-noise num-buffers="
+        + QByteArray::number((seconds - 3) * 10) + " samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! c.";
+    ASSERT_TRUE(runPipeline(description.constData(), {{"out", path}}));
+}
+
 // Used to be an estimate from the first frames' bit rate (seconds off, and changing while
-// the file played) or one frame too long (a Xing header counting itself). A header's frame
-// count gives it at open; without a header the frames are counted after open, off the GUI
-// thread, and the exact length replaces the estimate once, told through the player state.
-TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSample)
+// the file played) or one frame too long (a Xing header counting itself), and then an
+// estimate until a count after open replaced it. A header's frame count gives it at open;
+// without a header a song's frames are counted within the open: exact from the start.
+TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSampleFromTheStart)
 {
     QTemporaryDir folder;
     const QString withXing = folder.filePath(QStringLiteral("xing.mp3"));
@@ -105,16 +117,41 @@ TEST(VbrMp3Length, IsTheLengthOfEveryDecodedSample)
         MediaControl control(test::testEnvironment());
         control.setFileName(file);
         control.open();
-        if (file == withXing) {
-            EXPECT_NEAR(control.length(), expected, 1); // at once
-        }
-        EXPECT_TRUE(test::waitUntil([&] { return std::abs(control.length() - expected) <= 1; })) << control.length();
+        // At once. libmpg123 leaves out the 529 samples (12 ms) by which every MPEG audio
+        // decoder lags, which GStreamer's decoder puts out as silence in front.
+        EXPECT_NEAR(control.length(), expected, 13);
         EXPECT_EQ(control.state().lengthMs(), control.length());
         // The end lies where the length says: playing the last half second ends the file.
         control.setPosition(control.length() - 500);
         control.play();
         EXPECT_TRUE(test::waitUntil([&] { return control.mode() == TMPModes::mpStopped; }));
         EXPECT_EQ(control.position(), control.length());
+    }
+}
+
+// Jumps of 10 s forward and back in a VBR file without a header used to land by the bit
+// rate of the frames read so far: 2 s short. They land where they were asked for now, and
+// the place read right after the jump is the one asked for, as it plays on from there.
+TEST(VbrMp3Seeks, TenSecondJumpsLandWhereAsked)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("silent-start.mp3"));
+    writeSilentStartMp3(file, 30);
+    const int64_t expected = decodedMs(file);
+    ASSERT_NEAR(expected, 30000, 100);
+    MediaControl control(test::testEnvironment());
+    control.setFileName(file);
+    control.open();
+    control.setTimeFormat(TMPTimeFormats::tfMilliseconds);
+    EXPECT_NEAR(control.length(), expected, 13) << "the estimate from the silent start stood";
+    control.play();
+    ASSERT_TRUE(test::waitUntil([&] { return control.position() >= 1000; }));
+    for (const int jump : {10000, 10000, -10000, -10000}) {
+        const int32_t target = control.position() + jump;
+        control.setPosition(target);
+        control.play();
+        EXPECT_NEAR(control.position(), target, 150) << "jump " << jump;
+        EXPECT_EQ(control.mode(), TMPModes::mpPlaying);
     }
 }
 
@@ -161,8 +198,9 @@ TEST(Mp3WithoutHeaderFrame, ClosesAtOnceWhileItsFramesAreCounted)
     ASSERT_TRUE(counted);
     const auto exactMs = int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(*counted).count());
     ASSERT_GT(exactMs, 1190000);
-    EXPECT_TRUE(test::waitUntil([&] { return control.length() == exactMs; })) << control.length();
-    EXPECT_EQ(control.state().lengthMs(), exactMs);
+    // Less the 529 samples every decoder lags by, which libmpg123 leaves out.
+    EXPECT_TRUE(test::waitUntil([&] { return std::abs(control.length() - exactMs) <= 13; })) << control.length();
+    EXPECT_EQ(control.state().lengthMs(), control.length());
 }
 
 // Two MP3 decoders tie on rank; libav's, which would load libavcodec and every codec library

@@ -9,6 +9,9 @@
 #include "media_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
 #include <gst/gst.h>
 
 #include <atomic>
@@ -330,7 +333,8 @@ TEST_F(DeviceFault, ASeekThatFailsLeavesTheDeviceAsItWasInEachState)
         } else {
             EXPECT_EQ(device->position(), position);
         }
-        ASSERT_EQ(device->fault().has_value(), faultBefore.has_value());
+        ASSERT_EQ(device->fault().has_value(), faultBefore.has_value())
+            << (device->fault() ? device->fault()->code : 0) << ' ' << (device->fault() ? device->fault()->debug : "");
         if (faultBefore) {
             EXPECT_EQ(device->fault()->message, faultBefore->message);
         }
@@ -385,6 +389,58 @@ TEST_F(DeviceFault, ANewFailureDuringACommandsWaitFailsItAndIsTheFaultAfterIt)
     EXPECT_EQ(device->fault()->message, thrown->message) << "the fault is another failure than the one thrown";
     EXPECT_EQ(device->position(), std::chrono::milliseconds(0)) << "the failed seek moved the place";
     EXPECT_EQ(told, 1);
+}
+
+// A listener that runs the event loop (as a dialog does) while it is told of a change: what
+// arrives meanwhile (here a failure posted from inside the listener) is handled by a device
+// at rest, after the change it is being told of, and every change is told in its order.
+TEST_F(DeviceFault, AListenerThatRunsTheEventLoopMeetsADeviceAtRest)
+{
+    struct Told {
+        mci::Mode mode;
+        bool faulted;
+        int64_t positionMs;
+    };
+    std::vector<Told> seen;
+    int depth = 0;
+    int deepest = 0;
+    device->setChangeListener([&] {
+        seen.push_back({device->mode(), device->fault().has_value(), device->position().count()});
+        deepest = std::max(deepest, ++depth);
+        if (seen.size() == 1)
+            post(decodeErrorNow()); // arrives while this listener's loop runs
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        --depth;
+    });
+    device->play(std::chrono::milliseconds(9700), std::nullopt); // the last 300 ms of the tone
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2 && depth == 0; })) << seen.size();
+    EXPECT_EQ(seen[0].mode, mci::Mode::Stopped);
+    EXPECT_FALSE(seen[0].faulted) << "the failure was handled inside the end's transition";
+    EXPECT_EQ(seen[0].positionMs, 10000);
+    EXPECT_TRUE(seen[1].faulted);
+    EXPECT_EQ(seen[1].positionMs, 10000) << "the failure moved the place of a stopped device";
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(device->fault().has_value());
+    // The device still takes commands: it restarts from the fault.
+    device->play(std::chrono::milliseconds(0), std::nullopt);
+    EXPECT_EQ(device->mode(), mci::Mode::Playing);
+}
+
+// A source whose every seek fails (as libsndfile's GSM 6.10 reader) still opens and plays:
+// the first seek of a fresh source is to where it stands, and asks nothing of it.
+TEST(PcmSeeks, ASourceThatCannotSeekOpensAndPlays)
+{
+    auto source = std::make_unique<ToneSource>();
+    source->failSeeks = true;
+    mci::PipelineSource pcm;
+    pcm.pcm = std::move(source);
+    mci::GstPipelineDevice device("waveaudio", std::move(pcm), testEnvironment());
+    EXPECT_EQ(device.length(), std::chrono::milliseconds(10000));
+    device.play(std::nullopt, std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return device.position().count() >= 300; })) << "it never played";
+    EXPECT_FALSE(device.fault().has_value());
 }
 
 } // namespace

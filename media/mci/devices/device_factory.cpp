@@ -2,6 +2,7 @@
 
 #include "media/mci/devices/cdaudio_device.h"
 #include "media/mci/devices/general_device.h"
+#include "media/mci/devices/mpeg_audio_device.h"
 #include "media/mci/devices/mpeg_extensions.h"
 #include "media/mci/devices/sequencer_device.h"
 #include "media/mci/devices/wave_device.h"
@@ -41,6 +42,10 @@ std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<co
         return openWaveDevice(file, environment);
     if (type == "sequencer")
         return openSequencerDevice(file, environment);
+    if (type == "mpegvideo") {
+        if (std::unique_ptr<Device> audio = openMpegAudioDevice(file, type, environment))
+            return audio;
+    }
     return openGeneralDevice(file, type, environment);
 }
 

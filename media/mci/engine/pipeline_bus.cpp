@@ -18,9 +18,9 @@ std::optional<GstPipelineDevice::Event> GstPipelineDevice::eventFor(GstMessage *
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
-        return states::Settled{};
+        return states::Settled{GST_MESSAGE_SEQNUM(message)};
     case GST_MESSAGE_EOS:
-        return states::Ended{};
+        return states::Ended{GST_MESSAGE_SEQNUM(message)};
     case GST_MESSAGE_ERROR: {
         MciError error = gst::errorFromMessage(message);
         error.message = GST_MESSAGE_SEQNUM(message);
@@ -58,12 +58,20 @@ bool GstPipelineDevice::popNext(nanoseconds wait, std::optional<Event> &event)
     return false;
 }
 
-// A failure stops the device where it is heard at the moment it is handled.
+// A failure or a closed window stops the device where it is heard at the moment it is
+// handled. What the device does on its own cannot fail a command: a step of it that fails
+// leaves the device as it was.
 void GstPipelineDevice::handleMessage(Event event)
 {
+    const int64_t heard = s_.state == states::State::Playing ? heardNs() : s_.hereNs;
     if (auto *failed = std::get_if<states::Failed>(&event))
         failed->heard = heardNs();
-    handle(event);
+    if (auto *closed = std::get_if<states::Closed>(&event))
+        closed->heard = heard;
+    try {
+        handle(event);
+    } catch (const MciError &) {
+    }
 }
 
 gboolean GstPipelineDevice::onBusMessage(GstBus *, GstMessage *message, gpointer data)
@@ -72,13 +80,13 @@ gboolean GstPipelineDevice::onBusMessage(GstBus *, GstMessage *message, gpointer
     const bool counted = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && self->trap_->forget(message);
     if (!counted) {
         if (std::optional<Event> event = self->eventFor(message))
-            self->handleMessage(std::move(*event));
+            self->deliver(std::move(*event));
     }
     if (gst_bus_have_pending(self->bus_.get()))
         return G_SOURCE_CONTINUE;
     if (gst::MessagePtr dropped = self->trap_->takeSettledError()) {
         if (std::optional<Event> event = self->eventFor(dropped.get()))
-            self->handleMessage(std::move(*event));
+            self->deliver(std::move(*event));
     }
     return G_SOURCE_CONTINUE;
 }
@@ -89,26 +97,18 @@ void GstPipelineDevice::takeQueued()
     std::optional<Event> event;
     while (popNext(0ns, event)) {
         if (event)
-            handleMessage(std::move(*event));
+            deliver(std::move(*event));
     }
 }
 
-// A waiting command looks at what it pops and keeps it for afterwards. Only a failure
-// carried by a message made since the command began is the command's.
-void GstPipelineDevice::keep(Wait &wait, Event event)
+// A waiting command looks at what it pops (states::fold) and keeps it for afterwards.
+void GstPipelineDevice::keep(Waiting &wait, Event event)
 {
-    if (std::holds_alternative<states::Settled>(event)) {
-        wait.settled = true;
-    } else if (const auto *lacking = std::get_if<states::Lacking>(&event)) {
-        wait.lackingPlugin = lacking->plugin;
-    } else if (const auto *failed = std::get_if<states::Failed>(&event)) {
-        if (!wait.failure && !states::madeBefore(failed->error.message, wait.since))
-            wait.failure = states::nameFailure(failed->error, wait.lackingPlugin);
-    }
+    wait = states::fold(std::move(wait), event);
     kept_.push_back(std::move(event));
 }
 
-void GstPipelineDevice::keepQueued(Wait &wait)
+void GstPipelineDevice::keepQueued(Waiting &wait)
 {
     std::optional<Event> event;
     while (popNext(0ns, event)) {
@@ -126,7 +126,7 @@ void GstPipelineDevice::handleKept()
     }
 }
 
-void GstPipelineDevice::waitUntilSettled(Wait &wait, steady_clock::time_point deadline, milliseconds poll)
+void GstPipelineDevice::waitUntilSettled(Waiting &wait, steady_clock::time_point deadline, milliseconds poll)
 {
     while (!wait.settled && !wait.failure) {
         const auto left = deadline - steady_clock::now();

@@ -28,23 +28,25 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>; // clang 14 deduces no aggregate's arguments by itself
 
-// Holds a flag up for as long as it lives.
+// Holds a flag up for as long as it lives, then gives it back what it found.
 class Raised {
 public:
-    explicit Raised(bool &flag) : flag_(flag) { flag_ = true; }
-    ~Raised() { flag_ = false; }
+    explicit Raised(bool &flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Raised() { flag_ = was_; }
     Raised(const Raised &) = delete;
     Raised &operator=(const Raised &) = delete;
 
 private:
     bool &flag_;
+    const bool was_;
 };
 
 } // namespace
 
 GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource source,
                                      std::shared_ptr<const DeviceEnvironment> environment)
-    : type_(std::move(deviceType)), environment_(std::move(environment)), streams_(std::make_shared<PipelineStreams>())
+    : type_(std::move(deviceType)), environment_(std::move(environment)), streams_(std::make_shared<PipelineStreams>()),
+      inbox_(std::make_unique<QObject>())
 {
     checkThread(__func__);
     gst::ensureInitialised();
@@ -92,50 +94,79 @@ void GstPipelineDevice::notify()
 
 void GstPipelineDevice::handle(const Event &event)
 {
+    bool tell = false;
     try {
         const Raised transiting(transiting_);
         states::Transition t = states::next(s_, event);
-        bool pipelineTouched = false;
-        try {
-            for (const states::Effect &effect : t.effects) {
-                pipelineTouched = pipelineTouched || !std::holds_alternative<states::Refuse>(effect);
-                runEffect(effect);
-            }
-        } catch (...) {
-            if (pipelineTouched)
-                restorePipeline(s_);
-            throw;
-        }
+        if (!t.effects.empty())
+            runEffects(t.effects, s_.state == states::State::Playing ? heardNs() : s_.hereNs);
         s_ = std::move(t.status);
-        if (t.tell)
-            notify();
+        tell = t.tell;
     } catch (...) {
         handleKept(); // what the bus said meanwhile is the device's own, told after the failure
         throw;
     }
+    if (tell)
+        notify();
     handleKept();
 }
 
-// The measure's length, delivered by the event loop. A listener that runs the loop (a
-// dialog) could deliver it inside a transition: there it waits its turn with the kept ones.
-void GstPipelineDevice::takeMeasured(int64_t lengthNs)
+void GstPipelineDevice::deliver(Event event)
 {
     if (transiting_)
-        kept_.emplace_back(states::Measured{lengthNs});
+        kept_.push_back(std::move(event));
     else
-        handle(states::Measured{lengthNs});
+        handleMessage(std::move(event));
 }
 
-void GstPipelineDevice::runEffect(const states::Effect &effect)
+void GstPipelineDevice::runEffects(const std::vector<states::Effect> &effects, int64_t heard)
+{
+    const bool wasShown = window_ && window_->isVisible();
+    bool touched = false;
+    bool moved = false;
+    bool ran = false;
+    bool shown = false;
+    try {
+        for (const states::Effect &effect : effects) {
+            touched = touched || !std::holds_alternative<states::Refuse>(effect);
+            ran = ran || std::holds_alternative<states::RunPipeline>(effect);
+            shown = shown || (std::holds_alternative<states::ShowWindow>(effect) && !wasShown && hasVideo());
+            runEffect(effect, commandSince_);
+            // A seek the pipeline refused left its segment where it was; one it made moved it.
+            moved = moved || std::holds_alternative<states::SeekPaused>(effect);
+        }
+    } catch (const MciError &) {
+        if (!touched)
+            throw;
+        try {
+            // The undo's seek has a number of its own: the failed seek's settle is not its.
+            const MessageId number = gst_util_seqnum_next();
+            for (const states::Effect &effect : states::undo(s_, heard, moved, ran, shown))
+                runEffect(effect, number);
+        } catch (const MciError &lost) {
+            // Nowhere known: the device is faulted with it, after the command.
+            MciError fault = lost;
+            fault.message = gst_util_seqnum_next();
+            kept_.emplace_back(states::Failed{std::move(fault), heard});
+        }
+        throw;
+    }
+}
+
+void GstPipelineDevice::runEffect(const states::Effect &effect, MessageId seekNumber)
 {
     std::visit(Overloaded{
-                   [this](const states::SeekPaused &seek) { seekPaused(seek); },
+                   [&](const states::SeekPaused &seek) { seekPaused(seek, seekNumber); },
                    [this](const states::PausePipeline &) { pausePipeline(); },
                    [this](const states::RunPipeline &) { setStateOrThrow(GST_STATE_PLAYING); },
                    [this](const states::HaltPipeline &) { gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED); },
                    [this](const states::ShowWindow &) {
                        if (window_ && hasVideo())
                            window_->present();
+                   },
+                   [this](const states::HideWindow &) {
+                       if (window_)
+                           window_->hide();
                    },
                    [](const states::Refuse &refuse) {
                        throw MciError{refuse.code, {}};
@@ -144,20 +175,11 @@ void GstPipelineDevice::runEffect(const states::Effect &effect)
                effect);
 }
 
-// A step failed: the pipeline goes back to what the kept state says, and the place it may
-// have prerolled at is no longer known (a failed seek can still have flushed).
-void GstPipelineDevice::restorePipeline(const states::Status &kept)
-{
-    s_.prerolledAtNs = -1;
-    if (kept.state == states::State::Playing)
-        gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
-}
-
 void GstPipelineDevice::setStateOrThrow(GstState state)
 {
     if (gst_element_set_state(pipeline_.get(), state) != GST_STATE_CHANGE_FAILURE)
         return;
-    Wait wait{commandSince_};
+    Waiting wait{commandSince_};
     keepQueued(wait);
     throw wait.failure.value_or(MciError{kErrDriver, {}});
 }
@@ -169,26 +191,31 @@ void GstPipelineDevice::pausePipeline()
     gst_element_get_state(pipeline_.get(), nullptr, nullptr, GstClockTime(toNs(environment_->openTimeLimit)));
 }
 
-void GstPipelineDevice::seekPaused(const states::SeekPaused &seek)
+// A wait for a seek ends with the first ASYNC_DONE made after the seek was sent, never with the
+// pause's or an older seek's. The seek carries its number, as the end of stream that follows it
+// does: an end made before it is of data the seek threw away.
+void GstPipelineDevice::seekPaused(const states::SeekPaused &seek, MessageId number)
 {
     setStateOrThrow(GST_STATE_PAUSED);
     // After a fault no data comes to complete the pause; the flushing seek restarts the flow.
     const auto settle = seek.afterFault ? 0ns : duration_cast<nanoseconds>(environment_->openTimeLimit);
     gst_element_get_state(pipeline_.get(), nullptr, nullptr, GstClockTime(settle.count()));
-    // The pause's own ASYNC_DONE is not the seek's.
-    Wait wait{commandSince_};
-    keepQueued(wait);
-    if (wait.failure)
-        throw MciError(*wait.failure);
-    wait.settled = false;
+    Waiting paused{number};
+    keepQueued(paused);
+    if (paused.failure)
+        throw MciError(*paused.failure);
     streams_->pcm.stopFrame.store(streams_->pcm.source && seek.stop >= 0 ? int64_t(gst_util_uint64_scale_round(
                                       uint64_t(seek.stop), uint64_t(streams_->pcm.sampleRate), GST_SECOND))
                                                                          : -1);
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, seek.start,
-                          GST_SEEK_TYPE_SET, seek.stop)) // -1 also clears an earlier end
+    GstEvent *event = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, seek.start, GST_SEEK_TYPE_SET,
+                                         seek.stop); // -1 also clears an earlier end
+    const MessageId sent = gst_util_seqnum_next();
+    gst_event_set_seqnum(event, sent);
+    if (!gst_element_send_event(pipeline_.get(), event)) // takes the event
         throw MciError{kErrOutOfRange, {}};
-    waitUntilSettled(wait, steady_clock::now() + environment_->openTimeLimit, 20ms);
+    Waiting sought{number, sent};
+    waitUntilSettled(sought, steady_clock::now() + environment_->openTimeLimit, 20ms);
 }
 
 // ---- Reads ----------------------------------------------------------------------------
@@ -263,7 +290,7 @@ void GstPipelineDevice::seek(Ms target)
     beginCommand(__func__);
     if (target.count() < 0 || target > toMs(s_.lengthNs))
         throw MciError{kErrOutOfRange, {}};
-    handle(states::Seek{toNs(target)});
+    handle(states::Seek{toNs(target), commandSince_});
 }
 
 void GstPipelineDevice::play(std::optional<Ms> from, std::optional<Ms> to)

@@ -3,10 +3,10 @@
 // The GStreamer device: every device type of the layer is one of these, differing only in
 // where its data comes from (pipeline_source.h).
 //  - A source element (filesrc, cdiocddasrc, ...) whose output goes through decodebin; its
-//    audio reaches the one output stage, its video an appsink that hands frames to the
-//    device's VideoWindow on the GUI thread.
-//  - A PcmSource (libsndfile, FluidSynth) that renders float samples into an appsrc linked
-//    straight to the output stage.
+//    audio reaches the one output stage, its video the device's VideoWindow (drawn by the X
+//    sink on the picture's own window, or handed to the GUI thread frame by frame).
+//  - A PcmSource (libsndfile, FluidSynth, libmpg123) that renders float samples into an
+//    appsrc linked straight to the output stage.
 // This class is the GUI thread's side; pipeline_streams.h is the streaming threads' side.
 //
 // The device is one state machine (pipeline_states.h holds its table, docs/ARCHITECTURE.md
@@ -14,9 +14,8 @@
 // transition. Bus messages arrive through a watch on the main context, which the GUI
 // thread's event loop runs; a command that must wait for the pipeline (open's preroll, a
 // seek's preroll) pops them itself, keeps them, and hands them to handle() once it is done.
-// The exact length measured after open (Measured) comes through the event loop, so only
-// between commands; one that comes while a transition runs waits with the kept messages.
-// Reads change nothing.
+// The exact length (Measured) comes through the event loop, so only between commands; one
+// that comes while a transition runs waits with the kept messages. Reads change nothing.
 //
 // The members live in files by concern: pipeline_device.cpp (the public calls and the
 // transitions' effects), pipeline_bus.cpp (bus messages and the waits), pipeline_open.cpp
@@ -31,6 +30,8 @@
 #include "media/mci/engine/pipeline_states.h"
 
 #include <gst/gst.h>
+
+#include <QObject>
 
 #include <chrono>
 #include <memory>
@@ -77,24 +78,23 @@ private:
     using Event = states::Event;
     using MessageId = states::MessageId;
 
-    // What one command's wait learned from the bus.
-    struct Wait {
-        MessageId since; // messages made before the command are not its doing
-        bool settled = false;
-        std::optional<MciError> failure{}; // the first new one
-        std::string lackingPlugin{};       // named during the wait
-    };
+    using Waiting = states::Waiting;
 
     // The one place the status changes: next() gives the transition, its effects run, and
-    // only then is it taken; messages popped meanwhile are handled after it.
+    // only then is it taken; whatever arrives meanwhile (bus messages, the measured length,
+    // the window closed) is kept and handled after it. The listener hears of a change once
+    // the transition is over, so a listener that runs the event loop re-enters nothing.
     void handle(const Event &event);
-    void runEffect(const states::Effect &effect);
-    void seekPaused(const states::SeekPaused &seek);
+    // Runs a transition's effects; when one fails, undoes what ran and rethrows.
+    void runEffects(const std::vector<states::Effect> &effects, int64_t heard);
+    void runEffect(const states::Effect &effect, MessageId seekNumber);
+    void seekPaused(const states::SeekPaused &seek, MessageId number);
     void pausePipeline();
     void setStateOrThrow(GstState state);
-    void restorePipeline(const states::Status &kept);
     // Starts a command: what happened before it is handled first, as the device's own.
     void beginCommand(const char *function);
+    // An event from outside a command: handled now, or after the transition that runs.
+    void deliver(Event event);
 
     // The bus (pipeline_bus.cpp).
     static gboolean onBusMessage(GstBus *, GstMessage *message, gpointer self);
@@ -104,11 +104,12 @@ private:
     bool popNext(std::chrono::nanoseconds wait, std::optional<Event> &event);
     void handleMessage(Event event);
     void takeQueued();
-    void keep(Wait &wait, Event event);
-    void keepQueued(Wait &wait);
+    void keep(Waiting &wait, Event event);
+    void keepQueued(Waiting &wait);
     void handleKept();
     // Pops the bus until the wait ends; throws its failure, or kErrDeviceNotReady at the deadline.
-    void waitUntilSettled(Wait &wait, std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds poll);
+    void waitUntilSettled(Waiting &wait, std::chrono::steady_clock::time_point deadline,
+                          std::chrono::milliseconds poll);
 
     // Opening (pipeline_open.cpp).
     void build(PipelineSource &source);
@@ -116,9 +117,9 @@ private:
     void buildDecoded(PipelineSource &source);
     void open(const PipelineSource &source);
     void measureLength(LengthMeasure::Measure measure);
-    void takeMeasured(int64_t lengthNs);
-    void waitForPreroll(Wait &wait);
-    int64_t waitForDuration(Wait &wait);
+    void waitForPreroll(Waiting &wait);
+    int64_t waitForDuration(Waiting &wait);
+    int64_t openedLength(const PipelineSource &source, Waiting &wait);
     void release();
 
     int64_t heardNs() const;
@@ -134,7 +135,8 @@ private:
     guint busWatch_ = 0;
     std::unique_ptr<ErrorTrap> trap_;
     std::unique_ptr<VideoWindow> window_;
-    std::unique_ptr<LengthMeasure> measure_; // delivers through window_, so goes first
+    std::unique_ptr<QObject> inbox_;         // receives what other threads hand the device
+    std::unique_ptr<LengthMeasure> measure_; // delivers through inbox_, so goes first
     std::function<void()> listener_;
     states::Status s_;
     MessageId commandSince_ = 0; // drawn as the running command began

@@ -93,15 +93,10 @@ void GstPipelineDevice::buildPcm(std::unique_ptr<PcmSource> pcm)
 
 void GstPipelineDevice::buildDecoded(PipelineSource &source)
 {
+    // Closed by its user: an event of the device's own, like a bus message.
     window_ = std::make_unique<VideoWindow>([this] {
-        // Runs inside a Qt event handler: a failing stop only leaves the device as it was.
-        try {
-            if (pipeline_ && (s_.state == states::State::Playing || s_.state == states::State::Paused)) {
-                stop();
-                notify();
-            }
-        } catch (const MciError &) {
-        }
+        if (pipeline_)
+            deliver(states::Closed{0});
     });
     streams_->frames.window = window_.get();
     // The picture's X window costs the open a round of X requests: it is made only where
@@ -119,24 +114,21 @@ void GstPipelineDevice::buildDecoded(PipelineSource &source)
 
 void GstPipelineDevice::open(const PipelineSource &source)
 {
-    Wait wait{commandSince_};
+    // The count runs beside the preroll: a file it finishes meanwhile opens with its exact length.
+    if (source.measureLength)
+        measureLength(source.measureLength);
+    Waiting wait{commandSince_};
     waitForPreroll(wait);
+    if (measure_ && source.openWaitsForMeasure)
+        measure_->waitForResult(steady_clock::now() + environment_->openTimeLimit);
     // Read under the streams' locks, then let them go: the duration wait below pumps the
     // bus while the streaming threads go on linking and feeding.
     const PipelineStreams::Outcome outcome = streams_->outcome();
     if (outcome.linkError)
         throw MciError(*outcome.linkError);
-    int64_t length = 0;
-    if (streams_->pcm.source) {
-        length = duration_cast<nanoseconds>(streams_->pcm.length).count();
-    } else {
-        if (!outcome.audio && !outcome.video)
-            throw MciError{kErrInvalidFile, {}};
-        const int64_t duration = source.lengthIsExact ? source.knownLength->count() : waitForDuration(wait);
-        if (duration < 0)
-            throw MciError{kErrEndlessStream, {}};
-        length = std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);
-    }
+    if (!streams_->pcm.source && !outcome.audio && !outcome.video)
+        throw MciError{kErrInvalidFile, {}};
+    const int64_t length = openedLength(source, wait);
     if (outcome.audio && outcome.audioSilent) {
         if (!outcome.video)
             throw noSoundOutputError();
@@ -149,23 +141,38 @@ void GstPipelineDevice::open(const PipelineSource &source)
     if (wait.failure)
         throw MciError(*wait.failure);
     handle(states::Opened{length});
+    streams_->pcm.opened = true;
+    if (measure_)
+        measure_->yieldToPlayback(); // what is left of the count waits behind the playback
     ensureMainContextRuns();
     busWatch_ = gst_bus_add_watch(bus_.get(), &GstPipelineDevice::onBusMessage, this);
-    if (source.measureLength && window_)
-        measureLength(source.measureLength);
+}
+
+// The exact length where it is known by now, else the best estimate: a source's own, the
+// demuxer's, or the one the caller measured where the demuxer says less.
+int64_t GstPipelineDevice::openedLength(const PipelineSource &source, Waiting &wait)
+{
+    if (const std::optional<nanoseconds> exact = measure_ ? measure_->result() : std::nullopt)
+        return exact->count();
+    if (streams_->pcm.source)
+        return duration_cast<nanoseconds>(streams_->pcm.length).count();
+    const int64_t duration = waitForDuration(wait);
+    if (duration < 0)
+        throw MciError{kErrEndlessStream, {}};
+    return std::max<int64_t>(duration, source.knownLength ? source.knownLength->count() : 0);
 }
 
 void GstPipelineDevice::measureLength(LengthMeasure::Measure measure)
 {
-    // Handed to the GUI thread as an event of the window, which the device owns: it is
-    // dropped with the window, and the measure ends before the window goes (release()).
-    measure_ = std::make_unique<LengthMeasure>(std::move(measure), [this, window = window_.get()](nanoseconds length) {
+    // Handed to the GUI thread through the device's inbox, which outlives the measure
+    // (release() ends it first).
+    measure_ = std::make_unique<LengthMeasure>(std::move(measure), [this, inbox = inbox_.get()](nanoseconds length) {
         QMetaObject::invokeMethod(
-            window, [this, length] { takeMeasured(length.count()); }, Qt::QueuedConnection);
+            inbox, [this, length] { deliver(states::Measured{length.count()}); }, Qt::QueuedConnection);
     });
 }
 
-void GstPipelineDevice::waitForPreroll(Wait &wait)
+void GstPipelineDevice::waitForPreroll(Waiting &wait)
 {
     const auto deadline = steady_clock::now() + environment_->openTimeLimit;
     const GstStateChangeReturn ret = gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
@@ -178,7 +185,7 @@ void GstPipelineDevice::waitForPreroll(Wait &wait)
     waitUntilSettled(wait, deadline, 50ms);
 }
 
-int64_t GstPipelineDevice::waitForDuration(Wait &wait)
+int64_t GstPipelineDevice::waitForDuration(Waiting &wait)
 {
     // A length estimated from the bit rate comes a moment after preroll.
     const auto deadline = steady_clock::now() + std::min<nanoseconds>(environment_->openTimeLimit, kDurationWait);

@@ -22,8 +22,10 @@ public:
     virtual ~PcmSource() = default;
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
+    // -1 while the length is not known exactly (the source then ends where its data ends).
     virtual int64_t lengthFrames() const = 0;
-    // Exact length in milliseconds (default: from the frame count, truncated).
+    // Length in milliseconds (default: from the frame count, truncated); an estimate where
+    // lengthFrames() is -1.
     virtual std::chrono::milliseconds length() const;
     // False when the source cannot get there; it then stays where it was.
     virtual bool seekFrame(int64_t frame) = 0;
@@ -39,10 +41,6 @@ struct PipelineSource {
     // A length measured by the caller, used when the demuxer reports less (MPEG program
     // streams, whose demuxer estimates the length from the clock references).
     std::optional<std::chrono::nanoseconds> knownLength;
-    // The known length stands as it is (an MPEG audio header's count, or an estimate that
-    // measureLength replaces): even where the demuxer's estimate is longer, and no estimate
-    // of the demuxer is waited for.
-    bool lengthIsExact = false;
     // Sound by its kind (MPEG audio): a picture found in it all the same is handed to the
     // window frame by frame rather than drawn on a surface made for it in advance.
     bool soundOnly = false;
@@ -50,10 +48,14 @@ struct PipelineSource {
     // links the picture, so a file without one never reads them and the GUI thread never
     // waits for more than the preroll it waits for anyway.
     std::function<SubtitleCues()> subtitles;
-    // The exact length, measured after open on a thread of its own (MPEG audio frames
-    // counted where no header gives them); until it is known the demuxer's estimate stands.
-    // Throws, or returns nullopt, when it cannot tell; gives up when `cancelled` turns true.
+    // The exact length, measured on a thread of its own from the moment open starts (MPEG
+    // audio frames counted where no header gives them): open takes it when it is ready by the
+    // end of the preroll, else the estimate stands until it comes. Throws, or returns nullopt,
+    // when it cannot tell; gives up when `cancelled` turns true.
     std::function<std::optional<std::chrono::nanoseconds>(const std::atomic<bool> &cancelled)> measureLength;
+    // The measure of a file this small ends within milliseconds: open waits for it, so the
+    // length it gives is exact from the start.
+    bool openWaitsForMeasure = false;
 };
 
 } // namespace discavo::mci

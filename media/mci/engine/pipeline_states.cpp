@@ -21,30 +21,31 @@ const std::array<const char *, kStates> kStateNames{"Opening", "Stopped", "Playi
 const std::array<const char *, kEvents> kEventNames{
     "Opened", "Seek", "Play", "Stop", "Pause", "Resume", "Step",
     "Settled (ASYNC_DONE)", "Ended (EOS)", "Failed (ERROR)", "Lacking (missing plugin)",
-    "Measured (exact length)"};
+    "Measured (exact length)", "Closed (window closed)"};
 
 const std::array<std::array<Cell, kEvents>, kStates> kTable{{
     // Opening
     {{{Rule::Start, "Stopped at the start, prerolled there"},
       kNone, kNone, kNone, kNone, kNone, kNone,
-      {Rule::Nothing, "ends open's wait"}, kNone, {Rule::Nothing, "open fails with it"}, kNotes, kNone}},
+      {Rule::Nothing, "ends open's wait"}, kNone, {Rule::Nothing, "open fails with it"}, kNotes, kNone, kNone}},
     // Stopped
     {{kNone, {Rule::Move, "Stopped, prerolled there"}, {Rule::Run, "Playing"}, kStays, kStays,
       {Rule::Refused, "refused (not paused)"}, {Rule::StepTo, "Paused on the frame"},
-      kEndsWait, kNone, {Rule::Fault, "Faulted"}, kNotes, kMeasures}},
+      kEndsWait, kNone, {Rule::Fault, "Faulted"}, kNotes, kMeasures, kNone}},
     // Playing
     {{kNone, {Rule::Move, "Stopped, prerolled there"}, {Rule::Run, "Playing from the new place"},
-      {Rule::Halt, "Stopped where heard"}, {Rule::Hold, "Paused where heard"}, {Rule::Refused, "refused"},
-      {Rule::StepTo, "Paused on the frame"}, kEndsWait, {Rule::Finish, "Stopped at the end of the request"},
-      {Rule::Fault, "Faulted where heard"}, kNotes, kMeasures}},
+      {Rule::StopAt, "Stopped where heard"}, {Rule::Hold, "Paused where heard"}, {Rule::Refused, "refused"},
+      {Rule::StepTo, "Paused on the frame"}, kEndsWait, {Rule::Finish, "Stopped at the end of the request, unless made before the last seek"},
+      {Rule::Fault, "Faulted where heard"}, kNotes, kMeasures, {Rule::Close, "Stopped where heard"}}},
     // Paused
-    {{kNone, {Rule::Move, "Stopped, prerolled there"}, {Rule::Run, "Playing"}, {Rule::Halt, "Stopped"}, kStays,
+    {{kNone, {Rule::Move, "Stopped, prerolled there"}, {Rule::Run, "Playing"}, {Rule::StopAt, "Stopped"}, kStays,
       {Rule::Go, "Playing"}, {Rule::StepTo, "Paused on the frame"}, kEndsWait,
-      {Rule::Finish, "Stopped at the end of the request"}, {Rule::Fault, "Faulted"}, kNotes, kMeasures}},
+      {Rule::Finish, "Stopped at the end of the request, unless made before the last seek"}, {Rule::Fault, "Faulted"},
+      kNotes, kMeasures, {Rule::Close, "Stopped"}}},
     // Faulted
     {{kNone, {Rule::Move, "Faulted, moved there"}, {Rule::Run, "Playing, fault cleared"}, kStays, kStays,
       {Rule::Refused, "refused"}, {Rule::StepTo, "Paused, fault cleared"}, kEndsWait, kNone,
-      {Rule::Nothing, "stays (an echo of the same failure)"}, kNotes, kMeasures}},
+      {Rule::Nothing, "stays (an echo of the same failure)"}, kNotes, kMeasures, kNone}},
 }};
 // clang-format on
 
@@ -88,12 +89,13 @@ void move(Transition &t, const Seek &seek)
     if (alreadyThere)
         return; // prerolled right here (after open, a seek or a step)
     t.effects.emplace_back(SeekPaused{seek.at, -1, faulted});
+    s.flushedAt = seek.since;
     s.prerolledAtNs = seek.at;
     s.hereNs = seek.at;
     s.endNs = s.lengthNs;
 }
 
-void halt(Transition &t, int64_t heard)
+void stopAt(Transition &t, int64_t heard)
 {
     Status &s = t.status;
     if (s.state != State::Playing && s.state != State::Paused)
@@ -109,14 +111,16 @@ void run(Transition &t, const Play &play)
     Status &s = t.status;
     t.effects.emplace_back(ShowWindow{});
     if (play.from >= (play.to >= 0 ? play.to : s.lengthNs)) {
-        halt(t, play.heard); // nothing left to play: stopped where it is
+        stopAt(t, play.heard); // nothing left to play: stopped where it is
         return;
     }
     const bool faulted = s.state == State::Faulted;
     // Prerolled right here with no end armed (after open, a seek or a step): no second seek.
     // A fault needs the flushing seek to restart the flow.
-    if (s.prerolledAtNs != play.from || play.to >= 0 || faulted)
+    if (s.prerolledAtNs != play.from || play.to >= 0 || faulted) {
         t.effects.emplace_back(SeekPaused{play.from, play.to, faulted});
+        s.flushedAt = play.since;
+    }
     t.effects.emplace_back(RunPipeline{});
     if (faulted)
         s.restartedAt = play.since;
@@ -132,6 +136,7 @@ void stepTo(Transition &t, const Step &step)
     Status &s = t.status;
     const bool faulted = s.state == State::Faulted;
     t.effects.emplace_back(SeekPaused{step.at, -1, faulted});
+    s.flushedAt = step.since;
     if (faulted)
         s.restartedAt = step.since;
     s.prerolledAtNs = step.at;
@@ -160,10 +165,22 @@ void fault(Transition &t, const Failed &failed)
 void measure(Transition &t, const Measured &measured)
 {
     Status &s = t.status;
+    if (measured.lengthNs == s.lengthNs)
+        return; // the length open already gave
     if (s.endNs == s.lengthNs)
         s.endNs = measured.lengthNs;
     s.lengthNs = measured.lengthNs;
     s.hereNs = std::min(s.hereNs, s.lengthNs);
+    t.tell = true;
+}
+
+void finish(Transition &t, const Ended &ended)
+{
+    Status &s = t.status;
+    if (madeBefore(ended.message, s.flushedAt))
+        return; // the end of data a seek threw away
+    s.state = State::Stopped;
+    s.hereNs = s.endNs;
     t.tell = true;
 }
 
@@ -182,8 +199,8 @@ void apply(Transition &t, Rule rule, const Event &event)
         return move(t, std::get<Seek>(event));
     case Rule::Run:
         return run(t, std::get<Play>(event));
-    case Rule::Halt:
-        return halt(t, std::get<Stop>(event).heard);
+    case Rule::StopAt:
+        return stopAt(t, std::get<Stop>(event).heard);
     case Rule::Hold:
         s.hereNs = std::get<Pause>(event).heard;
         t.effects.emplace_back(PausePipeline{});
@@ -198,10 +215,7 @@ void apply(Transition &t, Rule rule, const Event &event)
     case Rule::StepTo:
         return stepTo(t, std::get<Step>(event));
     case Rule::Finish:
-        s.state = State::Stopped;
-        s.hereNs = s.endNs;
-        t.tell = true;
-        return;
+        return finish(t, std::get<Ended>(event));
     case Rule::Fault:
         return fault(t, std::get<Failed>(event));
     case Rule::Note:
@@ -209,6 +223,10 @@ void apply(Transition &t, Rule rule, const Event &event)
         return;
     case Rule::Measure:
         return measure(t, std::get<Measured>(event));
+    case Rule::Close:
+        stopAt(t, std::get<Closed>(event).heard);
+        t.tell = true;
+        return;
     }
 }
 
@@ -224,6 +242,40 @@ Transition next(const Status &status, const Event &event)
         t.status.lackingPlugin.clear();
     apply(t, kTable[size_t(status.state)][event.index()].rule, event);
     return t;
+}
+
+std::vector<Effect> undo(const Status &kept, int64_t heard, bool moved, bool ran, bool shown)
+{
+    std::vector<Effect> effects;
+    const bool playing = kept.state == State::Playing;
+    if (moved) {
+        const int64_t place = playing ? heard : kept.hereNs;
+        const int64_t end = playing && kept.endNs < kept.lengthNs ? kept.endNs : -1;
+        effects.emplace_back(SeekPaused{place, end, kept.state == State::Faulted});
+    }
+    if (playing && (moved || !ran))
+        effects.emplace_back(RunPipeline{});
+    else if (!playing && ran)
+        effects.emplace_back(PausePipeline{});
+    if (shown)
+        effects.emplace_back(HideWindow{});
+    return effects;
+}
+
+Waiting fold(Waiting w, const Event &event)
+{
+    if (const auto *settled = std::get_if<Settled>(&event)) {
+        // A seek settles with the first ASYNC_DONE made after it was sent (the pause's and an
+        // older seek's were made before); without a seek, with any made since the command began.
+        if (!madeBefore(settled->message, w.seek.value_or(w.since)))
+            w.settled = true;
+    } else if (const auto *lacking = std::get_if<Lacking>(&event)) {
+        w.lackingPlugin = lacking->plugin;
+    } else if (const auto *failed = std::get_if<Failed>(&event)) {
+        if (!w.failure && !madeBefore(failed->error.message, w.since))
+            w.failure = named(failed->error, w.lackingPlugin);
+    }
+    return w;
 }
 
 } // namespace discavo::mci::states

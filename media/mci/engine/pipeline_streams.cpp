@@ -314,7 +314,7 @@ void PipelineStreams::onNeedData(GstAppSrc *src, guint, gpointer data)
     PcmSource &source = *pcm.source;
     const int channels = source.channels();
     const int rate = source.sampleRate();
-    int64_t end = source.lengthFrames();
+    int64_t end = source.lengthFrames() >= 0 ? source.lengthFrames() : INT64_MAX;
     const int64_t stop = pcm.stopFrame.load();
     if (stop >= 0)
         end = std::min(end, stop);
@@ -341,16 +341,24 @@ void PipelineStreams::onNeedData(GstAppSrc *src, guint, gpointer data)
     gst_app_src_push_buffer(src, buffer.release()); // takes the buffer
 }
 
-gboolean PipelineStreams::onSeekData(GstAppSrc *, guint64 offset, gpointer data)
+gboolean PipelineStreams::onSeekData(GstAppSrc *src, guint64 offset, gpointer data)
 {
     Pcm &pcm = static_cast<PipelineStreams *>(data)->pcm;
     std::lock_guard lock(pcm.lock);
-    const int64_t frame = std::clamp<int64_t>(
-        int64_t(gst_util_uint64_scale_round(offset, uint64_t(pcm.source->sampleRate()), GST_SECOND)), 0,
-        pcm.source->lengthFrames());
-    // A source that cannot get there fails the seek; the flow goes on from where it was.
-    if (!pcm.source->seekFrame(frame))
+    const int64_t last = pcm.source->lengthFrames() >= 0 ? pcm.source->lengthFrames() : INT64_MAX;
+    const int64_t frame = std::min<int64_t>(
+        int64_t(gst_util_uint64_scale_round(offset, uint64_t(pcm.source->sampleRate()), GST_SECOND)), last);
+    // Already there (the first seek of a fresh source): nothing to ask of the source.
+    if (frame == pcm.frame)
+        return TRUE;
+    if (!pcm.source->seekFrame(frame)) {
+        // A seek that fails once the device is open fails the command and the flow goes on
+        // from where it was. Before, it only logs and leaves the open waiting for data that
+        // never comes: said as an error, the open fails at once.
+        if (!pcm.opened)
+            GST_ELEMENT_ERROR(src, RESOURCE, READ, ("the source cannot reach %" G_GINT64_FORMAT, frame), (nullptr));
         return FALSE;
+    }
     pcm.frame = frame;
     return TRUE;
 }

@@ -46,6 +46,7 @@ struct PipelineStreams {
         std::unique_ptr<PcmSource> source;
         int64_t frame = 0;
         std::atomic<int64_t> stopFrame{-1};
+        std::atomic<bool> opened{false};    // the device is open: a failed seek is a command's
         int sampleRate = 1;                 // copied before the pipeline starts
         std::chrono::milliseconds length{}; // copied before the pipeline starts
     } pcm;
