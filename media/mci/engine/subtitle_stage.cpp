@@ -54,7 +54,7 @@ void deleteTextFeed(gpointer data) { delete static_cast<TextFeed *>(data); }
 // The overlay's side: before each frame, the text due at its stream time.
 struct OverlayCues {
     GstElement *overlay; // not owned: the probe lives on the overlay's own pad
-    SubtitleCues cues;
+    std::shared_ptr<const SubtitleCueSlot> cues;
     std::string shown;
     // Made on one streaming thread, read on another: GLib's locks that hand the probe over
     // are invisible to a thread checker, so the hand-over also goes through this one.
@@ -78,7 +78,7 @@ GstPadProbeReturn showDueCue(GstPad *pad, GstPadProbeInfo *info, gpointer data)
     gst_event_parse_segment(segmentEvent, &segment);
     const GstClockTime time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     gst_event_unref(segmentEvent);
-    std::string due = GST_CLOCK_TIME_IS_VALID(time) ? cueMarkupAt(state->cues, time) : std::string();
+    std::string due = GST_CLOCK_TIME_IS_VALID(time) ? state->cues->markupAt(time) : std::string();
     if (due != state->shown) {
         // The overlay lays the text out again only when it changes.
         g_object_set(state->overlay, "text", due.c_str(), nullptr);
@@ -148,7 +148,19 @@ std::string cueMarkupAt(const SubtitleCues &cues, GstClockTime time)
     return markup;
 }
 
-gst::ElementPtr makeSubtitleOverlay(QSize frame, SubtitleCues cues)
+void SubtitleCueSlot::fill(SubtitleCues cues)
+{
+    const std::lock_guard guard(lock_);
+    cues_ = std::move(cues);
+}
+
+std::string SubtitleCueSlot::markupAt(GstClockTime time) const
+{
+    const std::lock_guard guard(lock_);
+    return cueMarkupAt(cues_, time);
+}
+
+gst::ElementPtr makeSubtitleOverlay(QSize frame, std::shared_ptr<const SubtitleCueSlot> cues)
 {
     gst::ElementPtr overlay = gst::adopt(gst_element_factory_make("textoverlay", nullptr));
     if (!overlay)
