@@ -10,7 +10,12 @@ namespace discavo::mci {
 
 namespace {
 
-constexpr GstClockTime kParseLimit = 5 * GST_SECOND;
+// Only a parser that hangs comes near it: the cues are read on a thread of their own, and a
+// file of megabytes takes a fraction of a second.
+constexpr GstClockTime kParseLimit = 20 * GST_SECOND;
+// subparse moves its line buffer up for every line it takes, so a buffer of megabytes would
+// cost it the square of its size: the text goes in whole lines of up to this much.
+constexpr qsizetype kTextChunk = 64 * 1024;
 // A cue whose length its format does not give stays this long.
 constexpr GstClockTime kDefaultCueLength = 5 * GST_SECOND;
 
@@ -34,19 +39,30 @@ GstPadProbeReturn collectCue(GstPad *, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-// The whole text in one buffer when the parser first asks, then the end of the stream.
+// The text in chunks of whole lines as the parser asks for them, then the end of the stream.
+// Lines, since the parser takes a chunk that ends inside a UTF-8 character as another
+// encoding from then on.
 struct TextFeed {
     QByteArray text;
-    bool sent = false; // only the source's streaming thread touches it
+    qsizetype sent = 0; // only the source's streaming thread touches it
 };
 
 void feedText(GstAppSrc *src, guint, gpointer data)
 {
     auto *feed = static_cast<TextFeed *>(data);
-    if (!std::exchange(feed->sent, true) && !feed->text.isEmpty())
-        gst_app_src_push_buffer(src, gst_buffer_new_memdup(feed->text.constData(), gsize(feed->text.size())));
-    else
+    const qsizetype left = feed->text.size() - feed->sent;
+    if (left <= 0) {
         gst_app_src_end_of_stream(src);
+        return;
+    }
+    qsizetype size = std::min(left, kTextChunk);
+    if (size < left) {
+        const qsizetype newline = feed->text.lastIndexOf('\n', feed->sent + size - 1);
+        if (newline >= feed->sent)
+            size = newline + 1 - feed->sent;
+    }
+    gst_app_src_push_buffer(src, gst_buffer_new_memdup(feed->text.constData() + feed->sent, gsize(size)));
+    feed->sent += size;
 }
 
 void deleteTextFeed(gpointer data) { delete static_cast<TextFeed *>(data); }
