@@ -2,8 +2,9 @@
 
 // A film's subtitles drawn into its frames inside the pipeline. GStreamer's subparse reads
 // the cues once, beside the open (subtitle_loader.h); textoverlay in the video branch then
-// draws, onto each frame, the cues due at that frame's own time. So they follow every seek, pause and step exactly, and
-// are scaled with the picture wherever the picture is scaled. (A second branch feeding
+// draws, onto each frame, the cues due at that frame's own time. So they follow every seek,
+// pause and step exactly, and are scaled with the picture wherever the picture is scaled.
+// Until the cues are read, every frame passes the overlay untouched. (A second branch feeding
 // subparse's cues to the overlay's text pad races with the picture after each seek: the
 // frame a seek lands on was often drawn before the cues arrived.)
 
