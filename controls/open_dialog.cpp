@@ -1,5 +1,6 @@
 #include "controls/open_dialog.h"
 
+#include "controls/dialog_name_field.h"
 #include "controls/unlisted_name_offers.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ bool OpenDialog::execute(QWidget *parent)
     if (!m_fileName.isEmpty()) {
         dialog.selectFile(m_fileName); // opens its folder
         // Qt leaves only the name in the name box; the box starts with the whole path.
-        if (auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        if (QLineEdit *edit = dialogNameField(dialog))
             edit->setText(m_fileName);
     }
     dialog.setSizeGripEnabled(true);
@@ -102,8 +103,9 @@ bool OpenDialog::execute(QWidget *parent)
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QString unlisted = offers ? offers->chosenUnlisted() : QString();
-    m_fileName = unlisted.isEmpty() ? dialog.selectedFiles().constFirst() : unlisted;
+    const UnlistedNameOffers::Chosen unlisted = offers ? offers->chosenUnlisted() : UnlistedNameOffers::Chosen();
+    m_fileName = unlisted.shownPath.isEmpty() ? dialog.selectedFiles().constFirst() : unlisted.shownPath;
+    m_chosenFile = unlisted.filePath.isEmpty() ? m_fileName : unlisted.filePath;
     // With the details hidden, the dialog names the chosen entry by its text alone.
     const QString chosen = dialog.selectedNameFilter();
     for (qsizetype i = 0; i < entries.size(); ++i) {

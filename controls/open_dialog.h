@@ -37,10 +37,17 @@ public:
     int filterIndex() const { return m_filterIndex; } // 1-based, as chosen last
     QString fileName() const { return m_fileName; }   // full path of the last choice
     // A choice made without the dialog; the dialog opens there next time.
-    void setFileName(const QString &path) { m_fileName = path; }
+    void setFileName(const QString &path)
+    {
+        m_fileName = path;
+        m_chosenFile = path;
+    }
     // The files Qt's listing leaves out (names that are not UTF-8), offered by the name
-    // field; fileName() is then the path as shown, for the caller to find the file by.
+    // field; fileName() is then the path as shown.
     void setUnlistedFileLister(UnlistedFileLister lister) { m_unlistedFiles = std::move(lister); }
+    // The file of the last choice: for one of those files, its folder and the name the lister
+    // gave for it; else fileName().
+    QString chosenFile() const { return m_chosenFile; }
 
     // Shows the dialog modally; true when the user accepted a name.
     bool execute(QWidget *parent);
@@ -54,6 +61,7 @@ private:
     QString m_filter;
     int m_filterIndex = 1;
     QString m_fileName;
+    QString m_chosenFile;
     UnlistedFileLister m_unlistedFiles;
 };
 

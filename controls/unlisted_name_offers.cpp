@@ -1,5 +1,6 @@
 #include "controls/unlisted_name_offers.h"
 
+#include "controls/dialog_name_field.h"
 #include "controls/name_offer_list.h"
 
 #include <QAbstractFileIconProvider>
@@ -18,17 +19,6 @@
 namespace discavo::controls {
 
 namespace {
-
-// The dialog's name field: the one line edit whose completer completes from the dialog's
-// file system model. Found by what it is, not by Qt's names for its parts.
-QLineEdit *nameField(QFileDialog &dialog)
-{
-    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
-        if (edit->completer() && qobject_cast<QFileSystemModel *>(edit->completer()->model()))
-            return edit;
-    }
-    return nullptr;
-}
 
 // The model's name filters as patterns, made once for all the names they are tried on.
 QList<QRegularExpression> namePatterns(const QFileSystemModel &model)
@@ -54,7 +44,7 @@ bool shownUnder(const QString &name, const QFileSystemModel &model, const QList<
 
 const UnlistedNameOffers *UnlistedNameOffers::attach(QFileDialog &dialog, UnlistedFileLister lister)
 {
-    QLineEdit *field = nameField(dialog);
+    QLineEdit *field = dialogNameField(dialog);
     if (!field || !lister)
         return nullptr;
     QCompleter *qtCompleter = field->completer();
@@ -86,6 +76,13 @@ UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QC
         m_typed = text;
         follow(text, true);
     });
+    // Qt's rows change as its model reads, sorts or watches a folder: the offer is made again.
+    const auto refill = [this] { m_filled = false; };
+    connect(&model, &QAbstractItemModel::rowsInserted, this, refill);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, refill);
+    connect(&model, &QAbstractItemModel::dataChanged, this, refill);
+    connect(&model, &QAbstractItemModel::layoutChanged, this, refill);
+    connect(&model, &QAbstractItemModel::modelReset, this, refill);
     // A folder the dialog shows is listed at once, so a name typed there is offered at once.
     connect(&dialog, &QFileDialog::directoryEntered, this, &UnlistedNameOffers::list);
     connect(&model, &QFileSystemModel::directoryLoaded, this, [this](const QString &folder) {
@@ -95,14 +92,19 @@ UnlistedNameOffers::UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QC
     list(dialog.directory().absolutePath());
 }
 
-QString UnlistedNameOffers::chosenUnlisted() const
+UnlistedNameOffers::Chosen UnlistedNameOffers::chosenUnlisted() const
 {
     const QString text = m_field.text();
     const Place place = placeOf(text);
     const QString name = text.mid(place.typedFolder.size());
-    if (name.isEmpty() || !m_listed.value(place.folder).contains(name))
+    if (name.isEmpty())
         return {};
-    return place.folder + (place.folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
+    const QString folder = place.folder + (place.folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"));
+    for (const UnlistedFile &file : m_listed.value(place.folder)) {
+        if (file.shownName == name)
+            return {folder + name, folder + file.fileName};
+    }
+    return {};
 }
 
 UnlistedNameOffers::Place UnlistedNameOffers::placeOf(const QString &text) const
@@ -120,34 +122,42 @@ void UnlistedNameOffers::list(const QString &folder)
     if (m_listed.contains(key) || m_listing.contains(key))
         return;
     m_listing.insert(key);
-    auto *watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, key] {
+    auto *watcher = new QFutureWatcher<QList<UnlistedFile>>(this);
+    connect(watcher, &QFutureWatcher<QList<UnlistedFile>>::finished, this, [this, watcher, key] {
         listed(key, watcher->result());
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(m_lister, key));
 }
 
-void UnlistedNameOffers::listed(const QString &folder, const QStringList &names)
+void UnlistedNameOffers::listed(const QString &folder, const QList<UnlistedFile> &files)
 {
     m_listing.remove(folder);
-    m_listed.insert(folder, names);
+    m_listed.insert(folder, files);
+    m_offeredKey.clear();
+    m_filled = false;
     // Typed while the folder was being listed: offered now, as Qt's completer does once its
     // model has read a folder. A name the dialog put there pops nothing up.
     if (m_field.isVisible() && placeOf(m_field.text()).folder == folder)
         follow(m_field.text(), m_field.text() == m_typed);
 }
 
-QStringList UnlistedNameOffers::offeredUnlisted(const QString &folder) const
+const QStringList &UnlistedNameOffers::offeredUnlisted(const QString &folder)
 {
+    const QString key = folder + QLatin1Char('\n') + QString::number(int(m_model.filter())) + QLatin1Char('\n')
+                        + m_model.nameFilters().join(QLatin1Char('\n'));
+    if (key == m_offeredKey)
+        return m_offered;
+    m_offeredKey = key;
+    m_filled = false;
     const QList<QRegularExpression> patterns = namePatterns(m_model);
-    QStringList offered;
-    for (const QString &name : m_listed.value(folder)) {
-        if (shownUnder(name, m_model, patterns))
-            offered.append(name);
+    m_offered.clear();
+    for (const UnlistedFile &file : m_listed.value(folder)) {
+        if (shownUnder(file.shownName, m_model, patterns))
+            m_offered.append(file.shownName);
     }
-    offered.sort();
-    return offered;
+    m_offered.sort();
+    return m_offered;
 }
 
 // Qt's completer where the folder holds no name it skips, ours where it does.
@@ -159,7 +169,7 @@ void UnlistedNameOffers::follow(const QString &text, bool popUp)
     }
     const Place place = placeOf(text);
     list(place.folder);
-    const QStringList unlisted = offeredUnlisted(place.folder);
+    const QStringList &unlisted = offeredUnlisted(place.folder);
     if (unlisted.isEmpty()) {
         if (m_field.completer() != &m_qtCompleter) {
             m_field.setCompleter(&m_qtCompleter);
@@ -189,6 +199,9 @@ bool UnlistedNameOffers::fill(const Place &place, const QStringList &unlisted)
     const QModelIndex folder = m_model.index(place.folder);
     if (folder.isValid() && m_model.canFetchMore(folder))
         m_model.fetchMore(folder);
+    // Another letter typed in the same folder: the offer stands, and the completer narrows it.
+    if (m_filled && m_filledFolder == place.folder + QLatin1Char('\n') + place.typedFolder)
+        return false;
     const int rows = folder.isValid() ? m_model.rowCount(folder) : 0;
     offers.reserve(rows + unlisted.size());
     for (int row = 0; row < rows; ++row) {
@@ -197,6 +210,8 @@ bool UnlistedNameOffers::fill(const Place &place, const QStringList &unlisted)
     }
     for (const QString &name : unlisted)
         offers.append({name, false});
+    m_filledFolder = place.folder + QLatin1Char('\n') + place.typedFolder;
+    m_filled = true;
     return m_offers->offer(place.typedFolder, offers);
 }
 

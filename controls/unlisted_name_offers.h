@@ -32,10 +32,15 @@ public:
     // child of the dialog. Does nothing, and gives null, where the dialog has no such field.
     static const UnlistedNameOffers *attach(QFileDialog &dialog, UnlistedFileLister lister);
 
-    // The full path the name field names when it names one of the files Qt skips, else empty.
-    // Qt's answer may be another file: its own name completion selects a neighbour among the
-    // rows it lists when its listing comes in after the choice.
-    QString chosenUnlisted() const;
+    // The full path the name field names when it names one of the files Qt skips (as shown,
+    // and with the name the lister gave for it), else empty. Qt's answer may be another file:
+    // its own name completion selects a neighbour among the rows it lists when its listing
+    // comes in after the choice.
+    struct Chosen {
+        QString shownPath;
+        QString filePath;
+    };
+    Chosen chosenUnlisted() const;
 
 private:
     UnlistedNameOffers(QFileDialog &dialog, QLineEdit &field, QCompleter &qtCompleter, QFileSystemModel &model,
@@ -49,10 +54,12 @@ private:
     Place placeOf(const QString &text) const;
 
     void list(const QString &folder);
-    void listed(const QString &folder, const QStringList &names);
+    void listed(const QString &folder, const QList<UnlistedFile> &files);
     void follow(const QString &text, bool popUp);
-    QStringList offeredUnlisted(const QString &folder) const;
-    // Whether the offer changed.
+    // The folder's skipped names under the dialog's filters, sorted; kept until the folder or
+    // the filters change, so a typed letter costs no filtering or sorting.
+    const QStringList &offeredUnlisted(const QString &folder);
+    // Whether the offer changed. The same folder with the same rows is not made again.
     bool fill(const Place &place, const QStringList &unlisted);
 
     QFileDialog &m_dialog;
@@ -62,9 +69,13 @@ private:
     UnlistedFileLister m_lister;
     QCompleter *m_ours = nullptr;
     NameOfferList *m_offers = nullptr;
-    QString m_typed;                      // the field's text as the user last edited it
-    QHash<QString, QStringList> m_listed; // folder: its unlisted names, as the lister gave them
-    QSet<QString> m_listing;              // folders being listed
+    QString m_typed;                              // the field's text as the user last edited it
+    QHash<QString, QList<UnlistedFile>> m_listed; // folder: its unlisted files, as the lister gave them
+    QSet<QString> m_listing;                      // folders being listed
+    QString m_offeredKey;                         // the folder and filters m_offered is for
+    QStringList m_offered;
+    QString m_filledFolder; // what the offer list holds: the folder as typed, and Qt's rows;
+    bool m_filled = false;  // cleared when Qt's model changes
 };
 
 } // namespace discavo::controls

@@ -41,13 +41,14 @@ QRect videoDisplayRect()
 }
 
 // The files of a folder whose names are not UTF-8 (Qt's listing leaves them out), for the
-// open dialog to offer under their readable names. Runs on the dialog's worker thread.
-QStringList unlistedMediaFiles(const QString &folder)
+// open dialog to offer under their readable names and hand back by their own. Runs on the
+// dialog's worker thread.
+QList<controls::UnlistedFile> unlistedMediaFiles(const QString &folder)
 {
-    QStringList names;
+    QList<controls::UnlistedFile> files;
     for (const media::UnlistedFile &file : media::unlistedFiles(folder))
-        names.append(file.shownName);
-    return names;
+        files.append({file.shownName, file.fileName});
+    return files;
 }
 
 } // namespace
@@ -64,7 +65,7 @@ void TDiscavo::Control_SeleteFileClick()
     FileOpenDialog->setUnlistedFileLister(unlistedMediaFiles);
     if (!FileOpenDialog->execute(this))
         return;
-    selectMediaFile(FileOpenDialog->fileName());
+    selectMediaFile(FileOpenDialog->chosenFile()); // a skipped name comes with its bytes: no listing
 }
 
 void TDiscavo::selectMediaFile(const QString &path)

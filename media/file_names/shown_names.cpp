@@ -99,7 +99,8 @@ QList<UnlistedFile> unlistedFiles(const QString &folder)
         struct stat st {};
         if (::stat(joined(folderBytes, entry.bytes).constData(), &st) != 0 || S_ISDIR(st.st_mode))
             continue;
-        files.append({entry.shown, qint64(st.st_size), QDateTime::fromSecsSinceEpoch(st.st_mtime)});
+        files.append({entry.shown, fileNameFromBytes(entry.bytes), qint64(st.st_size),
+                      QDateTime::fromSecsSinceEpoch(st.st_mtime)});
     }
     return files;
 }

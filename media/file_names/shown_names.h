@@ -13,6 +13,7 @@ namespace discavo::media {
 // A file that Qt's listing leaves out, under the text shown for it.
 struct UnlistedFile {
     QString shownName;
+    QString fileName; // its own name, as kept text (byte_names.h): opened with no listing
     qint64 size = 0;
     QDateTime modified;
 };

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace discavo::media::tags {
 
 namespace {
@@ -36,8 +39,9 @@ QString cachedCover(const QByteArray &image, const QString &folder)
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
     QString path = QDir(folder).filePath(hash + QLatin1Char('.') + suffix);
     if (QFileInfo::exists(path)) {
-        // Used again: it counts as new, so the cache keeps what is played.
-        QFile(path).setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+        // Used again: it counts as new, so the cache keeps what is played. (Qt sets a file's
+        // times only through a file it has open.)
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
         return path;
     }
     QSaveFile file(path); // whole or not at all, even with two players writing the same picture

@@ -102,18 +102,23 @@ TEST(OpenDialog, RemembersTheAcceptedNameAndFilterEntry)
     EXPECT_EQ(dialog.fileName(), typed);
     EXPECT_EQ(dialog.filterIndex(), 2);
 
-    // Next time it starts on that entry and name; cancelling keeps both.
+    // Next time it starts on that entry and name, the name box holding the whole path;
+    // cancelling keeps both.
     QString startName;
+    QStringList boxTexts;
     QObject::disconnect(&dialog, nullptr, nullptr, nullptr);
     QObject::connect(&dialog, &OpenDialog::dialogShown, [&](QWidget *shown) {
         auto *fileDialog = qobject_cast<QFileDialog *>(shown);
         selectedFilter = fileDialog->selectedNameFilter();
         startName = fileDialog->directory().filePath(QStringLiteral("not there yet.avi"));
+        for (const QLineEdit *box : fileDialog->findChildren<QLineEdit *>())
+            boxTexts.append(box->text());
         static_cast<QDialog *>(fileDialog)->reject();
     });
     EXPECT_FALSE(dialog.execute(nullptr));
     EXPECT_TRUE(selectedFilter.startsWith(QStringLiteral("视频文件")));
     EXPECT_EQ(startName, typed);
+    EXPECT_TRUE(boxTexts.contains(typed)) << boxTexts.join(u'|').toStdString();
     EXPECT_EQ(dialog.fileName(), typed);
     EXPECT_EQ(dialog.filterIndex(), 2);
 }
@@ -209,10 +214,10 @@ protected:
         dialog.setTitle(QStringLiteral("打开媒体文件"));
         dialog.setFilter(kMediaFilter);
         dialog.setUnlistedFileLister([](const QString &path) {
-            QStringList names;
+            QList<UnlistedFile> files;
             for (const media::UnlistedFile &file : media::unlistedFiles(path))
-                names.append(file.shownName);
-            return names;
+                files.append({file.shownName, file.fileName});
+            return files;
         });
     }
     void TearDown() override { std::filesystem::remove_all(root.toStdString()); } // Qt cannot name them
@@ -254,6 +259,9 @@ TEST_F(UnlistedNames, TypedFolderOffersEveryFileUnderTheFilterAndTheChosenOneIsH
         if (down == 3) {
             EXPECT_EQ(media::fileNameToBytes(media::fileNameForShownPath(dialog.fileName())), root + kGbkSong);
         }
+        // A skipped name comes with the bytes the lister gave for it: finding it lists nothing.
+        const QByteArray bytes[] = {root + "utf8 \xe6\x9b\xb2.wav", root + "caf\xe9.wav", root + kGbkSong};
+        EXPECT_EQ(media::fileNameToBytes(dialog.chosenFile()), bytes[down - 1]);
     }
 }
 
@@ -324,10 +332,10 @@ TEST(OpenDialogWithoutUnlistedNames, BehavesAsQtsOwnDialog)
     dialog.setFilter(kMediaFilter);
     dialog.setFileName(QDir::tempPath() + QStringLiteral("/x"));
     dialog.setUnlistedFileLister([](const QString &path) {
-        QStringList names;
+        QList<UnlistedFile> files;
         for (const media::UnlistedFile &file : media::unlistedFiles(path))
-            names.append(file.shownName);
-        return names;
+            files.append({file.shownName, file.fileName});
+        return files;
     });
     runDialog(dialog, [&](QFileDialog *fileDialog) { steps(fileDialog, ours); });
 

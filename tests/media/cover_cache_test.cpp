@@ -1,5 +1,6 @@
 // The cover cache: a picture is written once under a name made from its content, bytes that
-// are no picture are not written, and the folder never holds more than its bound.
+// are no picture are not written, the folder never holds more than its bound, and a picture
+// used again counts as new there.
 
 #include "media/tags/cover_art.h"
 
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace discavo::media::tags {
 namespace {
@@ -50,6 +55,30 @@ TEST(CoverCache, TheFolderKeepsItsBound)
     ASSERT_TRUE(dir.isValid());
     for (int i = 0; i < kCoverCacheSize + 10; ++i)
         ASSERT_FALSE(cachedCover(picture(i, "PNG"), dir.path()).isEmpty()) << i;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), kCoverCacheSize);
+}
+
+// Sets the picture's time of change `hoursAgo` hours back.
+void age(const QString &path, int hoursAgo)
+{
+    const timespec when{std::time(nullptr) - std::time_t(hoursAgo) * 3600, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
+
+TEST(CoverCache, APictureUsedAgainOutlivesAnOlderOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList paths;
+    for (int i = 0; i < kCoverCacheSize; ++i) {
+        paths.append(cachedCover(picture(i, "PNG"), dir.path()));
+        age(paths.back(), kCoverCacheSize - i); // the first written is the oldest
+    }
+    EXPECT_EQ(cachedCover(picture(0, "PNG"), dir.path()), paths.at(0));               // used again
+    ASSERT_FALSE(cachedCover(picture(kCoverCacheSize, "PNG"), dir.path()).isEmpty()); // one too many
+    EXPECT_TRUE(QFileInfo::exists(paths.at(0))) << "the picture used again was dropped";
+    EXPECT_FALSE(QFileInfo::exists(paths.at(1))) << "the oldest picture not used again was kept";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), kCoverCacheSize);
 }
 

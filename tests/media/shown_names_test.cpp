@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,12 +80,17 @@ TEST_F(ShownNames, ListsTheFilesQtLeavesOutEachUnderATextOfItsOwn)
     make(
         {kGbkSong, "utf8.wav", "caf\xe9.wav", "\xb8\xe8/", "\xe6\x88\x91.wav", "\xce\xd2.wav", "\xe6\x88\x91\xff.wav"});
     QStringList names;
+    QList<QByteArray> bytes;
     for (const UnlistedFile &file : unlistedFiles(folder.path())) {
         names.append(file.shownName);
+        bytes.append(fileNameToBytes(file.fileName));
         EXPECT_GT(file.size, 0) << file.shownName.toStdString();
         EXPECT_TRUE(file.modified.isValid());
     }
     names.sort();
+    std::sort(bytes.begin(), bytes.end());
+    // Each comes with its own name's bytes, for the file to be opened without a listing.
+    EXPECT_EQ(bytes, QList<QByteArray>({"caf\xe9.wav", "\xce\xd2.wav", kGbkSong, "\xe6\x88\x91\xff.wav"}));
     // "\xce\xd2.wav" reads as "我.wav", which the UTF-8 entry already is: it is shown escaped.
     // The GBK folder is no file to open.
     EXPECT_EQ(names, QStringList({QStringLiteral("\\xce\\xd2.wav"), QStringLiteral("caf\\xe9.wav"),

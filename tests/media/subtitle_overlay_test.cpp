@@ -1,17 +1,26 @@
 // A film's subtitle file beside it is drawn over its picture by the real pipeline: the cue
 // shows while it is due (after a seek, while playing, paused), whatever the file's encoding
-// or format, and a broken file leaves the film playing without it.
+// or format, and a broken file leaves the film playing without it. The file is read beside
+// the open, which never waits for it, and drawn from when it is there.
 
 #include "media/mci/device.h"
 #include "media/mci/devices/device_factory.h"
+#include "media/mci/devices/film_subtitles.h"
+#include "media/mci/engine/pipeline_device.h"
 #include "media/mci/engine/video_window.h"
 #include "media_fixtures.h"
 #include "media_test_support.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
 
 namespace discavo::media::test {
 namespace {
@@ -22,7 +31,10 @@ using namespace std::chrono_literals;
 const QString kCueText = QStringLiteral("中文字幕 Subtitle");
 const QByteArray kGbCueText = QByteArray("\xD6\xD0\xCE\xC4\xD7\xD6\xC4\xBB") + " Subtitle";
 
-QByteArray subRip(const QByteArray &text) { return "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + text + "\r\n\r\n"; }
+QByteArray subRip(const QByteArray &text, const QByteArray &times = "00:00:01,000 --> 00:00:02,000")
+{
+    return "1\r\n" + times + "\r\n" + text + "\r\n\r\n";
+}
 
 QByteArray assScript(const QByteArray &text)
 {
@@ -34,15 +46,27 @@ QByteArray assScript(const QByteArray &text)
            + text + "{\\b0}\n";
 }
 
-// Collects what the device layer writes to standard error.
+struct SubtitleOverlayFrames {
+    static QImage frameAt(mci::Device &device, int ms)
+    {
+        device.seek(std::chrono::milliseconds(ms));
+        QCoreApplication::processEvents(); // the preroll frame's hand-over, queued before seek returned
+        return static_cast<mci::VideoWindow *>(device.displayWindow())->currentFrame().copy();
+    }
+};
+
+// Collects what the device layer writes to standard error, from whichever thread writes it
+// (the subtitles are read on a thread of their own).
+std::mutex g_messagesLock;
 QStringList *g_messages = nullptr;
 void collect(QtMsgType, const QMessageLogContext &, const QString &message)
 {
+    const std::lock_guard lock(g_messagesLock);
     if (g_messages)
         g_messages->append(message);
 }
 
-class SubtitleOverlay : public ::testing::Test {
+class SubtitleOverlay : public ::testing::Test, protected SubtitleOverlayFrames {
 protected:
     void SetUp() override
     {
@@ -52,7 +76,14 @@ protected:
     void TearDown() override
     {
         qInstallMessageHandler(previous);
+        const std::lock_guard lock(g_messagesLock);
         g_messages = nullptr;
+    }
+
+    QStringList said(const QString &part)
+    {
+        const std::lock_guard lock(g_messagesLock);
+        return messages.filter(part);
     }
 
     // The film "movie.avi" in a folder of its own, with `subtitleName` beside it.
@@ -65,13 +96,6 @@ protected:
         if (!subtitleName.isEmpty())
             writeBytes(dir + QLatin1Char('/') + subtitleName, subtitleBytes);
         return file;
-    }
-
-    static QImage frameAt(mci::Device &device, int ms)
-    {
-        device.seek(std::chrono::milliseconds(ms));
-        QCoreApplication::processEvents(); // the preroll frame's hand-over, queued before seek returned
-        return static_cast<mci::VideoWindow *>(device.displayWindow())->currentFrame().copy();
     }
 
     QStringList messages;
@@ -95,6 +119,20 @@ int changed(const QImage &a, const QImage &b, const QRect &area)
 const QRect kBottom(0, 180, 320, 60); // where the cue is drawn on the 320x240 film
 const QRect kTop(0, 0, 320, 120);
 
+// The frame at `ms` or 100 ms later with the cue due there drawn, once the cues have come
+// (they are read beside the open); the last tried when they never come. Each try is a frame
+// of its own: a seek to where the film stands draws none.
+QImage frameWithCue(mci::Device &device, const QImage &clean, int ms)
+{
+    QImage frame;
+    int tries = 0;
+    waitUntil([&] {
+        frame = SubtitleOverlayFrames::frameAt(device, ms + (tries++ % 2) * 100);
+        return changed(clean, frame, kBottom) > 150;
+    });
+    return frame;
+}
+
 TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
 {
     struct Case {
@@ -114,7 +152,7 @@ TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
         auto device = mci::openDevice(film(QString::fromUtf8(c.name), c.bytes), testEnvironment());
         ASSERT_TRUE(device->hasVideo()) << c.what;
         const QImage before = frameAt(*device, 500);
-        const QImage during = frameAt(*device, 1500);
+        const QImage during = frameWithCue(*device, before, 1500);
         const QImage after = frameAt(*device, 2500);
         ASSERT_EQ(during.size(), QSize(320, 240)) << c.what;
         EXPECT_GT(changed(before, during, kBottom), 150) << c.what << ": no cue drawn";
@@ -125,13 +163,14 @@ TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
         else // GB18030 read as anything else would draw other glyphs
             EXPECT_LT(changed(reference, during, kBottom), 10) << c.what << ": other text than the UTF-8 file's";
     }
-    EXPECT_TRUE(messages.filter(QStringLiteral("subtitles")).isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(said(QStringLiteral("subtitles")).isEmpty()) << said({}).join(u'\n').toStdString();
 }
 
 TEST_F(SubtitleOverlay, TheCueFollowsPlaybackAndTheFilmPlaysOnToItsEnd)
 {
     auto device = mci::openDevice(film(QStringLiteral("movie.srt"), subRip(kCueText.toUtf8())), testEnvironment());
     const QImage clean = frameAt(*device, 500);
+    ASSERT_GT(changed(clean, frameWithCue(*device, clean, 1500), kBottom), 150); // the cues came
     auto *window = static_cast<mci::VideoWindow *>(device->displayWindow());
     // Played from before the cue to the middle of it: the last frame shown has it.
     device->play(std::chrono::milliseconds(600), std::chrono::milliseconds(1600));
@@ -168,18 +207,108 @@ TEST_F(SubtitleOverlay, ABrokenFileIsLeftOutWithOneLineAndTheFilmPlays)
         {"a MicroDVD file with no times", "movie.sub", "{x}{y}text\n"},
     };
     for (const Case &c : cases) {
-        messages.clear();
+        {
+            const std::lock_guard lock(g_messagesLock);
+            messages.clear();
+        }
         auto device = mci::openDevice(film(QString::fromUtf8(c.name), c.bytes), testEnvironment());
         ASSERT_TRUE(device->hasVideo()) << c.what;
-        const QStringList said = messages.filter(QStringLiteral("subtitles left out"));
-        ASSERT_EQ(said.size(), 1) << c.what << ": " << messages.join(u'\n').toStdString();
-        EXPECT_TRUE(said.front().contains(QString::fromUtf8(c.name))) << said.front().toStdString();
-        EXPECT_FALSE(said.front().contains(u'\n'));
         device->play(std::chrono::milliseconds(3000), std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; })) << c.what;
         EXPECT_EQ(device->position(), device->length()) << c.what;
         EXPECT_FALSE(device->fault()) << c.what;
+        device.reset(); // the subtitles have been read by the time their film is closed
+        const QStringList leftOut = said(QStringLiteral("subtitles left out"));
+        ASSERT_EQ(leftOut.size(), 1) << c.what << ": " << said({}).join(u'\n').toStdString();
+        EXPECT_TRUE(leftOut.front().contains(QString::fromUtf8(c.name))) << leftOut.front().toStdString();
+        EXPECT_FALSE(leftOut.front().contains(u'\n'));
     }
+}
+
+// A device of the film at `path` whose subtitles are read by `load`, as a film's are.
+std::unique_ptr<mci::GstPipelineDevice> deviceWith(const QString &path, std::function<mci::SubtitleCues()> load,
+                                                   bool soundOnly = false)
+{
+    mci::PipelineSource source;
+    source.makeElement = [location = QFile::encodeName(path)] {
+        mci::gst::ElementPtr src = mci::gst::makeElement("filesrc");
+        g_object_set(src.get(), "location", location.constData(), nullptr);
+        return src;
+    };
+    source.subtitles = std::move(load);
+    source.soundOnly = soundOnly;
+    return std::make_unique<mci::GstPipelineDevice>(soundOnly ? "mpegvideo" : "avivideo", std::move(source),
+                                                    testEnvironment());
+}
+
+// Subtitles held back until the test lets them go. The hold is bounded, so a device whose
+// open waited for them fails its open at its time limit instead of hanging the test.
+struct HeldSubtitles {
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> ended{false};
+
+    std::function<mci::SubtitleCues()> loader(const QString &film)
+    {
+        return [this, path = QFile::encodeName(film)] {
+            started.set_value();
+            released.wait_for(std::chrono::seconds(40));
+            mci::SubtitleCues cues = mci::subtitlesForFilm(path);
+            ended = true;
+            return cues;
+        };
+    }
+};
+
+TEST_F(SubtitleOverlay, TheOpenNeverWaitsForTheSubtitlesAndACueDueBeforeTheyComeIsDrawn)
+{
+    // The cue is due from the film's first frame: it has come by the time the cues arrive.
+    const QString path = film(QStringLiteral("movie.srt"), subRip(kCueText.toUtf8(), "00:00:00,000 --> 00:00:02,000"));
+    HeldSubtitles held;
+    std::future<void> loading = held.started.get_future();
+    std::unique_ptr<mci::GstPipelineDevice> device;
+    ASSERT_NO_THROW(device = deviceWith(path, held.loader(path))); // while the subtitles are held
+    ASSERT_TRUE(device->hasVideo());
+    ASSERT_TRUE(waitUntil([&] { return loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const QImage first = frameAt(*device, 400); // drawn while the cues are held: without the cue
+    ASSERT_EQ(first.size(), QSize(320, 240));
+    held.release.set_value();
+    EXPECT_GT(changed(first, frameWithCue(*device, first, 500), kBottom), 150)
+        << "the cue due before the cues came was never drawn";
+}
+
+TEST_F(SubtitleOverlay, AFilmClosedWhileItsSubtitlesAreReadLeavesNothingRunning)
+{
+    const QString path = film(QStringLiteral("movie.srt"), subRip(kCueText.toUtf8()));
+    HeldSubtitles held;
+    std::future<void> loading = held.started.get_future();
+    std::unique_ptr<mci::GstPipelineDevice> device = deviceWith(path, held.loader(path));
+    ASSERT_TRUE(waitUntil([&] { return loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    std::thread letGo([&held] { held.release.set_value(); }); // comes before or during the close
+    device.reset();
+    EXPECT_TRUE(held.ended) << "the subtitles were still being read after their film closed";
+    letGo.join();
+}
+
+TEST_F(SubtitleOverlay, SoundNeverLooksForSubtitles)
+{
+    folders.emplace_back(std::make_unique<QTemporaryDir>());
+    const QString song = folders.back()->path() + QStringLiteral("/song.mp3");
+    writeEncoded(song, QStringLiteral("mp3"));
+    writeBytes(folders.back()->path() + QStringLiteral("/song.srt"), subRip(kCueText.toUtf8()));
+    std::atomic<int> looked{0};
+    auto device = deviceWith(
+        song,
+        [&looked] {
+            ++looked;
+            return mci::SubtitleCues();
+        },
+        true);
+    device->play(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    device.reset();
+    EXPECT_EQ(looked, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Reading a film's subtitle file: its encoding, SubStation Alpha scripts as SubRip, and
 // which file beside the film is its subtitle file.
 
+#include "media/mci/engine/subtitle_stage.h"
 #include "media/mci/formats/ssa_script.h"
 #include "media/mci/formats/subtitle_file.h"
 #include "media/mci/formats/text_encoding.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,31 @@ TEST(SubtitleFile, IsReadAsUtf8TextScriptsAsSubRip)
         const mci::SubtitleText text = mci::readSubtitleFile(QFile::encodeName(bad));
         EXPECT_FALSE(text.problem.isEmpty()) << bad.toStdString();
     }
+}
+
+// A subtitle file of megabytes, as long as the largest ones: every cue is read, and the Chinese
+// text of the last is as whole as the first's.
+TEST(SubtitleText, AFileOfMegabytesIsParsedWhole)
+{
+    constexpr int kCues = 37000; // a cue a second for ten hours: 4 MB
+    QByteArray text;
+    for (int i = 0; i < kCues; ++i) {
+        const QByteArray time = QTime(0, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss")).toLatin1();
+        text += QByteArray::number(i + 1) + "\r\n" + time + ",000 --> " + time + ",800\r\n"
+                + QStringLiteral("第%1句字幕 The subtitle line number %1, as long as a spoken line").arg(i).toUtf8()
+                + "\r\n\r\n";
+    }
+    ASSERT_GT(text.size(), 4'000'000);
+    std::string problem;
+    const mci::SubtitleCues cues = mci::parseSubtitles(text, &problem);
+    ASSERT_EQ(cues.size(), size_t(kCues)) << problem;
+    EXPECT_EQ(cues.front().start, 0u);
+    EXPECT_EQ(cues.back().start, GstClockTime(kCues - 1) * GST_SECOND);
+    EXPECT_EQ(cues.back().end, cues.back().start + 800 * GST_MSECOND);
+    EXPECT_EQ(QString::fromStdString(cues.back().markup),
+              QStringLiteral("第%1句字幕 The subtitle line number %1, as long as a spoken line").arg(kCues - 1));
+    EXPECT_EQ(QString::fromStdString(cues.front().markup),
+              QStringLiteral("第0句字幕 The subtitle line number 0, as long as a spoken line"));
 }
 
 } // namespace

@@ -124,11 +124,14 @@ FrameRate PipelineStreams::frameRate()
 
 void PipelineStreams::detach()
 {
+    std::unique_ptr<SubtitleLoader> loader;
     {
         std::lock_guard lock(links.lock);
         links.pipeline = nullptr;
         links.audioOutput.reset();
+        loader = std::move(links.subtitleLoader);
     }
+    loader.reset(); // waits for its thread, with no lock held
     if (frames.surface)
         frames.surface->detach();
     std::lock_guard lock(frames.lock);
@@ -159,8 +162,6 @@ void PipelineStreams::linkPad(GstPad *pad)
         caps.reset(gst_pad_query_caps(pad, nullptr));
     const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
     const bool video = g_str_has_prefix(name, "video/x-raw");
-    // Parsed before the lock: the GUI thread's place reads the links.
-    SubtitleCues cues = video && !links.video && subtitles ? subtitles() : SubtitleCues();
     std::lock_guard lock(links.lock);
     if (!links.pipeline)
         return;
@@ -168,7 +169,7 @@ void PipelineStreams::linkPad(GstPad *pad)
         if (g_str_has_prefix(name, "audio/x-raw") && !links.audio)
             linkAudio(pad);
         else if (video && !links.video)
-            linkVideo(pad, caps.get(), std::move(cues));
+            linkVideo(pad, caps.get());
         else
             linkNothing(pad);
     } catch (const MciError &error) {
@@ -207,7 +208,7 @@ void PipelineStreams::linkAudio(GstPad *pad)
     links.audio = true;
 }
 
-void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
+void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps)
 {
     GstVideoInfo info;
     QSize naturalSize;
@@ -229,11 +230,17 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
     // Turns the picture upright where the file says it was filmed turned (a phone's
     // rotation tag); without such a tag it passes frames through untouched.
     chain.push_back(makeUprightStage());
-    if (!cues.empty()) {
-        if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, std::move(cues)))
+    // The overlay draws the cues once they are read, beside the picture, which never waits
+    // for them.
+    std::shared_ptr<SubtitleCueSlot> cues;
+    if (subtitles) {
+        auto slot = std::make_shared<SubtitleCueSlot>();
+        if (gst::ElementPtr made = makeSubtitleOverlay(naturalSize, slot)) {
             chain.push_back(std::move(made));
-        else
+            cues = std::move(slot);
+        } else {
             qWarning("discavo: subtitles left out: GStreamer's textoverlay is missing");
+        }
     }
     if (frames.surface) {
         for (gst::ElementPtr &element : frames.surface->makeTail([this](QSize shape) { takeShape(shape); }))
@@ -244,6 +251,8 @@ void PipelineStreams::linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues)
     if (!addChain(pad, chain))
         throw MciError{kErrInvalidFile, {}};
     links.video = true;
+    if (cues)
+        links.subtitleLoader = std::make_unique<SubtitleLoader>(std::move(subtitles), std::move(cues));
 }
 
 void PipelineStreams::takeShape(QSize shape)

@@ -9,6 +9,7 @@
 #include "media/mci/device_environment.h"
 #include "media/mci/engine/frame_rate.h"
 #include "media/mci/engine/pipeline_source.h"
+#include "media/mci/engine/subtitle_loader.h"
 #include "media/mci/engine/surface_sink.h"
 
 #include <QImage>
@@ -35,8 +36,8 @@ class VideoWindow;
 struct PipelineStreams {
     // Set on the GUI thread before the pipeline starts, read only after that.
     DeviceEnvironment environment;
-    // Loads the cues drawn into the frames: a parse of up to seconds, so it runs on the
-    // streaming thread with no lock held.
+    // Loads the cues drawn into the frames: a folder's listing and a parse of up to seconds,
+    // so it runs on a thread of its own, started when the picture is linked.
     std::function<SubtitleCues()> subtitles;
 
     // The PCM feed. The appsrc's streaming thread renders and seeks the source under `lock`;
@@ -61,6 +62,7 @@ struct PipelineStreams {
         std::atomic<bool> audio{false};
         std::atomic<bool> audioSilent{false}; // linked to an output that nothing answered
         std::atomic<bool> video{false};
+        std::unique_ptr<SubtitleLoader> subtitleLoader; // reads the cues the picture's overlay draws
     } links;
 
     // The hand-over of decoded frames to the video window on the GUI thread.
@@ -100,7 +102,7 @@ private:
     static void onPadAdded(GstElement *, GstPad *pad, gpointer data);
     void linkPad(GstPad *pad);
     void linkAudio(GstPad *pad);
-    void linkVideo(GstPad *pad, GstCaps *caps, SubtitleCues cues);
+    void linkVideo(GstPad *pad, GstCaps *caps);
     void linkNothing(GstPad *pad);
     gst::ElementPtr makeFrameSink();
     // Streaming thread: the shape of the frames drawn on the surface.

@@ -10,7 +10,12 @@ namespace discavo::mci {
 
 namespace {
 
-constexpr GstClockTime kParseLimit = 5 * GST_SECOND;
+// Only a parser that hangs comes near it: the cues are read on a thread of their own, and a
+// file of megabytes takes a fraction of a second.
+constexpr GstClockTime kParseLimit = 20 * GST_SECOND;
+// subparse moves its line buffer up for every line it takes, so a buffer of megabytes would
+// cost it the square of its size: the text goes in whole lines of up to this much.
+constexpr qsizetype kTextChunk = 64 * 1024;
 // A cue whose length its format does not give stays this long.
 constexpr GstClockTime kDefaultCueLength = 5 * GST_SECOND;
 
@@ -34,19 +39,30 @@ GstPadProbeReturn collectCue(GstPad *, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-// The whole text in one buffer when the parser first asks, then the end of the stream.
+// The text in chunks of whole lines as the parser asks for them, then the end of the stream.
+// Lines, since the parser takes a chunk that ends inside a UTF-8 character as another
+// encoding from then on.
 struct TextFeed {
     QByteArray text;
-    bool sent = false; // only the source's streaming thread touches it
+    qsizetype sent = 0; // only the source's streaming thread touches it
 };
 
 void feedText(GstAppSrc *src, guint, gpointer data)
 {
     auto *feed = static_cast<TextFeed *>(data);
-    if (!std::exchange(feed->sent, true) && !feed->text.isEmpty())
-        gst_app_src_push_buffer(src, gst_buffer_new_memdup(feed->text.constData(), gsize(feed->text.size())));
-    else
+    const qsizetype left = feed->text.size() - feed->sent;
+    if (left <= 0) {
         gst_app_src_end_of_stream(src);
+        return;
+    }
+    qsizetype size = std::min(left, kTextChunk);
+    if (size < left) {
+        const qsizetype newline = feed->text.lastIndexOf('\n', feed->sent + size - 1);
+        if (newline >= feed->sent)
+            size = newline + 1 - feed->sent;
+    }
+    gst_app_src_push_buffer(src, gst_buffer_new_memdup(feed->text.constData() + feed->sent, gsize(size)));
+    feed->sent += size;
 }
 
 void deleteTextFeed(gpointer data) { delete static_cast<TextFeed *>(data); }
@@ -54,7 +70,7 @@ void deleteTextFeed(gpointer data) { delete static_cast<TextFeed *>(data); }
 // The overlay's side: before each frame, the text due at its stream time.
 struct OverlayCues {
     GstElement *overlay; // not owned: the probe lives on the overlay's own pad
-    SubtitleCues cues;
+    std::shared_ptr<const SubtitleCueSlot> cues;
     std::string shown;
     // Made on one streaming thread, read on another: GLib's locks that hand the probe over
     // are invisible to a thread checker, so the hand-over also goes through this one.
@@ -78,7 +94,7 @@ GstPadProbeReturn showDueCue(GstPad *pad, GstPadProbeInfo *info, gpointer data)
     gst_event_parse_segment(segmentEvent, &segment);
     const GstClockTime time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     gst_event_unref(segmentEvent);
-    std::string due = GST_CLOCK_TIME_IS_VALID(time) ? cueMarkupAt(state->cues, time) : std::string();
+    std::string due = GST_CLOCK_TIME_IS_VALID(time) ? state->cues->markupAt(time) : std::string();
     if (due != state->shown) {
         // The overlay lays the text out again only when it changes.
         g_object_set(state->overlay, "text", due.c_str(), nullptr);
@@ -148,7 +164,19 @@ std::string cueMarkupAt(const SubtitleCues &cues, GstClockTime time)
     return markup;
 }
 
-gst::ElementPtr makeSubtitleOverlay(QSize frame, SubtitleCues cues)
+void SubtitleCueSlot::fill(SubtitleCues cues)
+{
+    const std::lock_guard guard(lock_);
+    cues_ = std::move(cues);
+}
+
+std::string SubtitleCueSlot::markupAt(GstClockTime time) const
+{
+    const std::lock_guard guard(lock_);
+    return cueMarkupAt(cues_, time);
+}
+
+gst::ElementPtr makeSubtitleOverlay(QSize frame, std::shared_ptr<const SubtitleCueSlot> cues)
 {
     gst::ElementPtr overlay = gst::adopt(gst_element_factory_make("textoverlay", nullptr));
     if (!overlay)

@@ -1,9 +1,10 @@
 #pragma once
 
 // A film's subtitles drawn into its frames inside the pipeline. GStreamer's subparse reads
-// the cues once, at open; textoverlay in the video branch then draws, onto each frame, the
-// cues due at that frame's own time. So they follow every seek, pause and step exactly, and
-// are scaled with the picture wherever the picture is scaled. (A second branch feeding
+// the cues once, beside the open (subtitle_loader.h); textoverlay in the video branch then
+// draws, onto each frame, the cues due at that frame's own time. So they follow every seek,
+// pause and step exactly, and are scaled with the picture wherever the picture is scaled.
+// Until the cues are read, every frame passes the overlay untouched. (A second branch feeding
 // subparse's cues to the overlay's text pad races with the picture after each seek: the
 // frame a seek lands on was often drawn before the cues arrived.)
 
@@ -12,6 +13,8 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,8 +34,21 @@ SubtitleCues parseSubtitles(const QByteArray &utf8, std::string *problem);
 // What is due at `time`: every cue shown then, one under the other; empty for none.
 std::string cueMarkupAt(const SubtitleCues &cues, GstClockTime time);
 
-// The overlay drawing `cues` on frames of this size: white text with a dark outline,
-// bottom centre, its size following the frame's. Null when the overlay plugin is missing.
-gst::ElementPtr makeSubtitleOverlay(QSize frame, SubtitleCues cues);
+// The cues an overlay draws, given to it when they have been read: none until then, so the
+// frames go on without waiting, and each frame after takes what is due at its time.
+class SubtitleCueSlot {
+public:
+    void fill(SubtitleCues cues);
+    std::string markupAt(GstClockTime time) const;
+
+private:
+    mutable std::mutex lock_; // filled on the loader's thread, read on a streaming thread
+    SubtitleCues cues_;
+};
+
+// The overlay drawing the cues of `cues` on frames of this size: white text with a dark
+// outline, bottom centre, its size following the frame's. Null when the overlay plugin is
+// missing.
+gst::ElementPtr makeSubtitleOverlay(QSize frame, std::shared_ptr<const SubtitleCueSlot> cues);
 
 } // namespace discavo::mci
