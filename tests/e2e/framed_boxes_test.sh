@@ -59,8 +59,14 @@ expect_framed_and_centred "$box" "the error box"
 # Its message, right of the stop icon (60 pixels wide, as damaged_file_test.sh finds it) and above
 # the button row (the lowest 40 pixels): the two lines of the text and no more.
 read_geometry "$box"
-screenshot error_box
-lines="$(text_lines "$((GEO_W - 60))x$((GEO_H - 40))+$((GEO_X + 60))+$GEO_Y")"
+message_area="$((GEO_W - 60))x$((GEO_H - 40))+$((GEO_X + 60))+$GEO_Y"
+# The window manager may activate the box a moment before Qt has drawn it; Qt draws it whole.
+message_drawn() {
+  screenshot error_box
+  lines="$(text_lines "$message_area")"
+  [ "$lines" -gt 0 ]
+}
+wait_until 10 "the error box's message to be drawn" message_drawn
 [ "$lines" = 2 ] || fail "the error box shows its two lines of text in $lines (see $SHOT)"
 xdotool key Return
 wait_until 10 "Enter to close the error box" no_shown_window "错误"
