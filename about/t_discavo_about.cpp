@@ -2,12 +2,11 @@
 
 #include "controls/font_faces.h"
 #include "controls/icon_resources.h"
+#include "controls/window_centring.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace discavo::about {
 
@@ -77,11 +76,10 @@ void TDiscavo_About::keyPressEvent(QKeyEvent *event)
 void TDiscavo_About::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
+    // Shown by the program, before it is mapped: placed once, with the frame the window
+    // manager will add. A restore from the task bar leaves it where the user had it.
+    if (!event->spontaneous())
+        controls::centreOnScreen(*this);
     Button1->setFocus(Qt::ActiveWindowFocusReason);
 }
 

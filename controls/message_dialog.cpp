@@ -1,7 +1,10 @@
 #include "controls/message_dialog.h"
 
+#include "controls/window_centring.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +21,14 @@ QRect screenArea()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// The width of the text's widest line once it is wrapped at `limit` pixels: its natural width
+// when no line reaches the limit. A label this wide breaks its lines exactly where one of the
+// limit's width would; Qt's own choice for a word-wrapping label is narrower.
+int wrappedWidth(const QFontMetrics &metrics, const QString &text, int limit)
+{
+    return metrics.boundingRect(QRect(0, 0, limit, 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, text).width();
 }
 
 } // namespace
@@ -40,7 +51,7 @@ void showErrorMessage(QWidget *parent, const QString &caption, const QString &te
     // A CR LF pair starts a new line, as in the system's own message boxes.
     message->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     message->setWordWrap(true);
-    message->setMaximumWidth(screenArea().width() / 2);
+    message->setFixedWidth(wrappedWidth(message->fontMetrics(), message->text(), screenArea().width() / 2));
 
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
@@ -58,9 +69,7 @@ void showErrorMessage(QWidget *parent, const QString &caption, const QString &te
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     dialog.adjustSize();
-    QRect frame = dialog.frameGeometry();
-    frame.moveCenter(screenArea().center());
-    dialog.move(frame.topLeft());
+    centreOnScreen(dialog);
     ok->setFocus();
     dialog.exec();
 }

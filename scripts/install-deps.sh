@@ -7,6 +7,7 @@ BUILD_PACKAGES=(
   cmake ninja-build pkg-config
   mold  # links the test programs several times faster than the default linker
   qt6-base-dev qt6-base-dev-tools
+  libxcb1-dev  # a window asks the X window manager for its frame before it is shown
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev libfluidsynth-dev libcdio-dev
   libtag1-dev libuchardet-dev  # tags of media files, the encoding of their undeclared text

@@ -194,7 +194,9 @@ start_player() {
     [ "$(date +%s)" -lt "$deadline" ] || fail "no main window appeared"
     [ ! -e "$E2E_WORK/player.status" ] || fail "the player ended at start (status $(cat "$E2E_WORK/player.status"))"
     local id title
-    for id in $(xdotool search --pid "$E2E_PLAYER_PID" --name "${MAIN_TITLE_PATTERN:-^Velumo}" 2>/dev/null); do
+    # --all: by default xdotool takes a window that meets either condition, and a film's own
+    # window, made unmapped when a file named on the command line opens, is the player's too.
+    for id in $(xdotool search --all --pid "$E2E_PLAYER_PID" --name "${MAIN_TITLE_PATTERN:-^Velumo}" 2>/dev/null); do
       title="$(xdotool getwindowname "$id" 2>/dev/null)" || continue
       if is_qt_window "$id"; then
         MAIN="$id" FIRST_TITLE="$title"
