@@ -10,6 +10,7 @@ BUILD_PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsndfile1-dev libfluidsynth-dev libcdio-dev
   libtag1-dev libuchardet-dev  # tags of media files, the encoding of their undeclared text
+  libcue-dev  # cue sheets
   imagemagick
 )
 RUN_PACKAGES=(
@@ -18,7 +19,7 @@ RUN_PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   gstreamer1.0-x  # its pango plugin: textoverlay draws subtitles into the frames
   timgm6mb-soundfont
-  libtag1v5 libuchardet0
+  libtag1v5 libuchardet0 libcue2
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   qt6-translations-l10n  # Qt's own dialog and button texts in the user's language
   xvfb xauth

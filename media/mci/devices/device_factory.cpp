@@ -1,6 +1,7 @@
 #include "media/mci/devices/device_factory.h"
 
 #include "media/mci/devices/cdaudio_device.h"
+#include "media/mci/devices/cue_device.h"
 #include "media/mci/devices/general_device.h"
 #include "media/mci/devices/mpeg_extensions.h"
 #include "media/mci/devices/sequencer_device.h"
@@ -22,6 +23,8 @@ std::string deviceTypeForPath(const QString &path)
         return "sequencer";
     if (ext == u"cda")
         return "cdaudio";
+    if (ext == u"cue")
+        return "cuesheet";
     if (ext == u"avi")
         return "avivideo";
     if (isMpegExtension(ext.toUtf8()))
@@ -41,6 +44,8 @@ std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<co
         return openWaveDevice(file, environment);
     if (type == "sequencer")
         return openSequencerDevice(file, environment);
+    if (type == "cuesheet")
+        return openCueDevice(file, environment);
     return openGeneralDevice(file, type, environment);
 }
 

@@ -1,0 +1,148 @@
+#include "media/mci/formats/cue_sheet.h"
+
+#include "media/file_names/readable_names.h"
+#include "media/mci/formats/legacy_text.h"
+#include "media/mci/formats/text_encoding.h"
+
+#include <libcue.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace discavo::mci {
+
+namespace {
+
+// libcue's parser keeps its state in globals: one sheet at a time in the whole process (the
+// device opens on the GUI thread while the tags are read on a worker).
+std::mutex cueParserLock;
+
+constexpr int kFramesPerSecond = 75; // a CD's sectors
+
+QString cdText(Cdtext *text, Pti field)
+{
+    const char *value = text ? cdtext_get(field, text) : nullptr;
+    return value ? QString::fromUtf8(value).trimmed() : QString();
+}
+
+bool startsWithMark(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// The last component of a name a sheet gives, which may be a Windows path.
+QString lastComponent(const QString &name)
+{
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(slash + 1).trimmed();
+}
+
+struct DirClose {
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+
+struct Entry {
+    QByteArray bytes;
+    QString shown;
+};
+
+// The regular files of a folder, sorted by their bytes so that a choice among equals is the
+// same on every run.
+QList<Entry> regularFiles(const QByteArray &folder)
+{
+    QList<Entry> files;
+    const std::unique_ptr<DIR, DirClose> dir(opendir(folder.constData()));
+    if (!dir)
+        return files;
+    while (const dirent *entry = readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        struct stat st {};
+        if (name == "." || name == ".." || ::stat((folder + '/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        files.append({name, media::readableName(name)});
+    }
+    std::sort(files.begin(), files.end(), [](const Entry &a, const Entry &b) { return a.bytes < b.bytes; });
+    return files;
+}
+
+QString stem(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString suffix(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.mid(dot + 1).toLower() : QString();
+}
+
+} // namespace
+
+QString decodeCueSheet(const QByteArray &bytes, const QByteArray &localeName)
+{
+    if (startsWithMark(bytes))
+        return decodeText(bytes).text;
+    return decodeLegacy(bytes, decideLegacyEncoding({bytes}, localeName));
+}
+
+std::optional<CueSheet> parseCueSheet(const QString &text)
+{
+    // libcue wants each line ended, the last one too.
+    const QByteArray utf8 = text.toUtf8() + '\n';
+    const std::scoped_lock lock(cueParserLock);
+    const std::unique_ptr<Cd, decltype(&cd_delete)> cd(cue_parse_string(utf8.constData()), cd_delete);
+    if (!cd || cd_get_ntrack(cd.get()) < 1)
+        return std::nullopt;
+    CueSheet sheet;
+    sheet.title = cdText(cd_get_cdtext(cd.get()), PTI_TITLE);
+    sheet.performer = cdText(cd_get_cdtext(cd.get()), PTI_PERFORMER);
+    const char *first = track_get_filename(cd_get_track(cd.get(), 1));
+    sheet.file = first ? QString::fromUtf8(first) : QString();
+    for (int i = 1; i <= cd_get_ntrack(cd.get()); ++i) {
+        Track *track = cd_get_track(cd.get(), i);
+        const char *file = track_get_filename(track);
+        if (!track || !file || sheet.file != QString::fromUtf8(file))
+            break; // the tracks of a second image are not in the first
+        CueTrack t;
+        t.number = i;
+        t.title = cdText(track_get_cdtext(track), PTI_TITLE);
+        t.performer = cdText(track_get_cdtext(track), PTI_PERFORMER);
+        t.start = std::chrono::milliseconds(int64_t(track_get_start(track)) * 1000 / kFramesPerSecond);
+        sheet.tracks.append(t);
+    }
+    return sheet;
+}
+
+std::optional<QByteArray> findCueImage(const QByteArray &sheetPath, const QString &fileName,
+                                       const std::function<bool(const QString &suffix)> &decodable)
+{
+    const QString wanted = lastComponent(fileName);
+    if (wanted.isEmpty() || wanted == u"." || wanted == u"..")
+        return std::nullopt;
+    const qsizetype slash = sheetPath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : sheetPath.left(slash);
+    const QList<Entry> files = regularFiles(folder);
+    const auto path = [&folder](const Entry &entry) { return folder + '/' + entry.bytes; };
+    const auto cueSheet = [](const Entry &entry) { return suffix(entry.shown) == u"cue"; };
+    for (const Entry &entry : files) {
+        if ((entry.bytes == wanted.toUtf8() || entry.shown == wanted) && !cueSheet(entry))
+            return path(entry);
+    }
+    for (const Entry &entry : files) {
+        if (entry.shown.compare(wanted, Qt::CaseInsensitive) == 0 && !cueSheet(entry))
+            return path(entry);
+    }
+    for (const Entry &entry : files) {
+        if (stem(entry.shown).compare(stem(wanted), Qt::CaseInsensitive) == 0 && !cueSheet(entry)
+            && decodable(suffix(entry.shown)))
+            return path(entry);
+    }
+    return std::nullopt;
+}
+
+} // namespace discavo::mci
