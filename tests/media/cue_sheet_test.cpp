@@ -29,6 +29,13 @@ const std::vector<std::pair<QString, const char *>> kTracks{
     {QStringLiteral("甜蜜蜜 (Live)"), "07:02:74"}, // 422 s and 74 frames: 422986 ms
 };
 
+// The same disc as Western tools wrote it: Windows-1252 holds no Chinese.
+const std::vector<std::pair<QString, const char *>> kWesternTracks{
+    {QStringLiteral("Séance"), "00:00:00"},
+    {QStringLiteral("Café del Mar"), "03:27:37"},
+    {QStringLiteral("Müller (Live)"), "07:02:74"},
+};
+
 struct SheetCase {
     const char *what;
     QString title;
@@ -36,25 +43,29 @@ struct SheetCase {
     const char *encoding;
     bool mark;
     const char *locale;
+    const std::vector<std::pair<QString, const char *>> *tracks = &kTracks;
 };
+
+void PrintTo(const SheetCase &c, std::ostream *out) { *out << c.what; }
 
 class CueSheetText : public ::testing::TestWithParam<SheetCase> {};
 
 TEST_P(CueSheetText, ReadsTheDiscAndItsTracks)
 {
     const SheetCase &c = GetParam();
-    const QByteArray bytes = cueSheet(c.title, c.performer, QStringLiteral("CDImage.ape"), kTracks, c.encoding, c.mark);
+    const QByteArray bytes = cueSheet(c.title, c.performer, QStringLiteral("CDImage.ape"), *c.tracks, c.encoding,
+                                      c.mark);
     const std::optional<mci::CueSheet> sheet = mci::parseCueSheet(mci::decodeCueSheet(bytes, c.locale));
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->title, c.title);
-    EXPECT_EQ(sheet->performer, c.performer);
-    EXPECT_EQ(sheet->file, QStringLiteral("CDImage.ape"));
+    EXPECT_EQ(sheet->title.toStdString(), c.title.toStdString());
+    EXPECT_EQ(sheet->performer.toStdString(), c.performer.toStdString());
+    EXPECT_EQ(sheet->file.toStdString(), "CDImage.ape");
     ASSERT_EQ(sheet->tracks.size(), 3);
     const int64_t starts[] = {0, 207493, 422986};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(sheet->tracks[i].number, i + 1);
-        EXPECT_EQ(sheet->tracks[i].title, kTracks[size_t(i)].first);
-        EXPECT_EQ(sheet->tracks[i].performer, c.performer);
+        EXPECT_EQ(sheet->tracks[i].title.toStdString(), (*c.tracks)[size_t(i)].first.toStdString());
+        EXPECT_EQ(sheet->tracks[i].performer.toStdString(), c.performer.toStdString());
         EXPECT_EQ(sheet->tracks[i].start.count(), starts[i]) << i;
     }
 }
@@ -75,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Encodings, CueSheetText,
                                            SheetCase{"Utf16WithAMark", QStringLiteral("淡淡幽情"),
                                                      QStringLiteral("邓丽君"), "UTF-16LE", true, "zh_CN.UTF-8"},
                                            SheetCase{"WesternWindows1252", QStringLiteral("Crème Brûlée"),
-                                                     QStringLiteral("Mayté"), "windows-1252", false, "en_US.UTF-8"}),
+                                                     QStringLiteral("Mayté"), "windows-1252", false, "zh_CN.UTF-8",
+                                                     &kWesternTracks}),
                          [](const ::testing::TestParamInfo<SheetCase> &info) { return std::string(info.param.what); });
 
 TEST(CueSheetText, WhatIsNoSheetIsRefused)
@@ -130,7 +142,8 @@ TEST_F(CueImageSearch, FindsTheImageAsACarefulUserWould)
         for (const QString &file : c.files)
             touch(in(file));
         const std::optional<QString> found = find(c.named);
-        EXPECT_EQ(found.value_or(QString()), c.found.isEmpty() ? QString() : in(c.found)) << c.what;
+        EXPECT_EQ(found.value_or(QString()).toStdString(), (c.found.isEmpty() ? QString() : in(c.found)).toStdString())
+            << c.what;
     }
 }
 

@@ -4,6 +4,9 @@
 #include "media/mci/formats/legacy_text.h"
 #include "media/mci/formats/text_encoding.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <libcue.h>
 
 #include <algorithm>
@@ -39,6 +42,37 @@ QString lastComponent(const QString &name)
 {
     const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     return name.mid(slash + 1).trimmed();
+}
+
+// The commands libcue knows. A line that starts with none (a note a ripper left, or what is no
+// sheet at all) is left out before libcue sees it: libcue would stop there and print a line
+// on standard error for each character it does not expect.
+bool isCueCommand(const QString &word)
+{
+    static const QStringList commands{
+        QStringLiteral("ARRANGER"),  QStringLiteral("CATALOG"),    QStringLiteral("CDTEXTFILE"),
+        QStringLiteral("COMPOSER"),  QStringLiteral("DISC_ID"),    QStringLiteral("FILE"),
+        QStringLiteral("FLAGS"),     QStringLiteral("GENRE"),      QStringLiteral("INDEX"),
+        QStringLiteral("ISRC"),      QStringLiteral("MESSAGE"),    QStringLiteral("PERFORMER"),
+        QStringLiteral("POSTGAP"),   QStringLiteral("PREGAP"),     QStringLiteral("REM"),
+        QStringLiteral("SIZE_INFO"), QStringLiteral("SONGWRITER"), QStringLiteral("TITLE"),
+        QStringLiteral("TOC_INFO1"), QStringLiteral("TOC_INFO2"),  QStringLiteral("TRACK"),
+        QStringLiteral("UPC_EAN")};
+    return commands.contains(word.toUpper());
+}
+
+// The sheet's lines that start with a command, each ended, the last one too.
+QByteArray commandLines(const QString &text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    QByteArray kept;
+    for (const QString &line : text.split(lineBreaks, Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed();
+        if (isCueCommand(trimmed.section(blank, 0, 0)))
+            kept += trimmed.toUtf8() + '\n';
+    }
+    return kept;
 }
 
 struct DirClose {
@@ -92,8 +126,9 @@ QString decodeCueSheet(const QByteArray &bytes, const QByteArray &localeName)
 
 std::optional<CueSheet> parseCueSheet(const QString &text)
 {
-    // libcue wants each line ended, the last one too.
-    const QByteArray utf8 = text.toUtf8() + '\n';
+    const QByteArray utf8 = commandLines(text);
+    if (utf8.isEmpty())
+        return std::nullopt;
     const std::scoped_lock lock(cueParserLock);
     const std::unique_ptr<Cd, decltype(&cd_delete)> cd(cue_parse_string(utf8.constData()), cd_delete);
     if (!cd || cd_get_ntrack(cd.get()) < 1)
