@@ -28,8 +28,9 @@ const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 QByteArray gbk(const char *text) { return legacyBytes(QString::fromUtf8(text), "GB18030"); }
 
-// A disc of three tracks, 2 s each, in a GBK sheet that names the image as it was before
-// it was compressed ("CDImage.wav" for "CDImage.flac").
+// A disc of three tracks starting at 0, 2 and 4 s of a 60 s image, in a GBK sheet that names
+// the image as it was before it was compressed ("CDImage.wav" for "CDImage.flac"). The last
+// track is long, so that playing into it is not the end of the image.
 const std::vector<std::pair<QString, const char *>> kDiscTracks{{QStringLiteral("独上西楼"), "00:00:00"},
                                                                 {QStringLiteral("但愿人长久"), "00:02:00"},
                                                                 {QStringLiteral("几多愁"), "00:04:00"}};
@@ -37,7 +38,7 @@ const std::vector<std::pair<QString, const char *>> kDiscTracks{{QStringLiteral(
 QString writeDisc(const QString &sheetPath)
 {
     const QString image = QFileInfo(sheetPath).path() + QStringLiteral("/CDImage.flac");
-    media::test::writeSndfileWav(image, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 6 * 8000);
+    media::test::writeSndfileWav(image, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 60 * 8000);
     media::test::writeBytes(sheetPath, media::test::cueSheet(QStringLiteral("淡淡幽情"), QStringLiteral("邓丽君"),
                                                              QStringLiteral("CDImage.wav"), kDiscTracks, "GB18030"));
     return sheetPath;
@@ -206,7 +207,7 @@ std::vector<Case> cases()
          "邓丽君 - 淡淡幽情.cue",
          [](const QString &path) { writeDisc(path); },
          {"'xesam:title': <'独上西楼'>", "'xesam:artist': <['邓丽君']>", "'xesam:album': <'淡淡幽情'>",
-          "'xesam:albumArtist': <['邓丽君']>", "'xesam:trackNumber': <1>", "'mpris:length': <int64 6000000>"},
+          "'xesam:albumArtist': <['邓丽君']>", "'xesam:trackNumber': <1>", "'mpris:length': <int64 60000000>"},
          QSize()},
         {"FlacWithACueSheetComment",
          "disc.flac",
@@ -351,23 +352,26 @@ TEST_F(MprisTagsTest, TheDiscTrackFollowsThePlacePlayed)
     ASSERT_TRUE(waitUntil([&] { return (seen = metadata()).contains(QStringLiteral("但愿人长久")); }, 10000))
         << seen.toStdString();
     for (const char *entry : {"'xesam:artist': <['邓丽君']>", "'xesam:album': <'淡淡幽情'>", "'xesam:trackNumber': <2>",
-                              "'mpris:length': <int64 6000000>"})
+                              "'mpris:length': <int64 60000000>"})
         EXPECT_TRUE(seen.contains(QString::fromUtf8(entry))) << entry << "\nin " << seen.toStdString();
     const QString second = trackId(seen);
     EXPECT_FALSE(second.isEmpty());
     EXPECT_NE(second, first);
     EXPECT_EQ(bus.property(service->serviceName(), kPlayer, QStringLiteral("PlaybackStatus")), u"<'Playing'>");
 
-    // Played on past 4 s, the third track is announced to whoever only follows the signals.
+    // Played on past 4 s, the third track is announced to whoever only follows the signals,
+    // while it plays (not by the end of the image, 56 s later).
     QString announced;
     EXPECT_TRUE(waitUntil(
         [&] {
             return (announced += QString::fromUtf8(monitor.readAll()))
                 .contains(QStringLiteral("'xesam:trackNumber': <3>"));
         },
-        10000))
+        30000))
         << announced.toStdString();
     EXPECT_TRUE(announced.contains(QStringLiteral("几多愁"))) << announced.toStdString();
+    EXPECT_FALSE(announced.contains(QStringLiteral("'Stopped'"))) << announced.toStdString();
+    EXPECT_EQ(bus.property(service->serviceName(), kPlayer, QStringLiteral("PlaybackStatus")), u"<'Playing'>");
     EXPECT_NE(trackId(metadata()), second);
     monitor.kill();
     monitor.waitForFinished();
