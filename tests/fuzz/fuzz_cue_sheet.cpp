@@ -12,9 +12,11 @@ int cueSheet(const uint8_t *data, size_t size)
     const auto sheet = mci::parseCueSheet(mci::decodeCueSheet(bytes, "zh_CN.UTF-8"));
     if (!sheet)
         return 0;
-    for (qsizetype i = 0; i < sheet->tracks.size(); ++i) {
-        require(sheet->tracks[i].number == i + 1, "tracks numbered from 1 in order");
-        require(sheet->tracks[i].start.count() >= 0, "no track starts before the image");
+    int number = 0;
+    for (const mci::CueTrack &track : sheet->tracks) {
+        require(track.number > number, "tracks numbered from 1 in order");
+        require(track.start.count() >= 0, "no track starts before the image");
+        number = track.number;
     }
     return 0;
 }

@@ -97,6 +97,24 @@ TEST(CueSheetText, WhatIsNoSheetIsRefused)
     EXPECT_FALSE(mci::parseCueSheet(QString::fromLatin1(QByteArray(300, '\x01'))));
 }
 
+// What rippers leave in sheets: lines of their own between the commands, and a track whose
+// start was never written (only its pregap).
+TEST(CueSheetText, NotesAreSkippedAndATrackWithoutAStartIsLeftOut)
+{
+    const std::optional<mci::CueSheet> sheet = mci::parseCueSheet(
+        QStringLiteral("; ripped with care\nTITLE \"Disc\"\nFILE \"a.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n"
+                       "    INDEX 01 00:00:00\nsome note\n  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 00 00:05:00\n"
+                       "  TRACK 03 AUDIO\n    TITLE \"Three\"\n    INDEX 01 00:10:00"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title.toStdString(), "Disc");
+    ASSERT_EQ(sheet->tracks.size(), 2);
+    EXPECT_EQ(sheet->tracks[0].title.toStdString(), "One");
+    EXPECT_EQ(sheet->tracks[0].start.count(), 0);
+    EXPECT_EQ(sheet->tracks[1].number, 3);
+    EXPECT_EQ(sheet->tracks[1].title.toStdString(), "Three");
+    EXPECT_EQ(sheet->tracks[1].start.count(), 10000);
+}
+
 // A folder of a rip, and the parent it sits in.
 class CueImageSearch : public ::testing::Test {
 protected:

@@ -143,6 +143,8 @@ std::optional<CueSheet> parseCueSheet(const QString &text)
         const char *file = track_get_filename(track);
         if (!track || !file || sheet.file != QString::fromUtf8(file))
             break; // the tracks of a second image are not in the first
+        if (track_get_start(track) < 0)
+            continue; // no INDEX 01: where it starts is not known
         CueTrack t;
         t.number = i;
         t.title = cdText(track_get_cdtext(track), PTI_TITLE);
