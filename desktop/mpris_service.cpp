@@ -4,7 +4,6 @@
 #include "desktop/mpris_root_adaptor.h"
 #include "desktop/track_description.h"
 #include "mainwindow/t_discavo.h"
-#include "media/tags/legacy_text.h"
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
@@ -15,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace discavo::desktop {
@@ -46,6 +46,8 @@ MprisService::MprisService(mainwindow::TDiscavo &window, const QDBusConnection &
     new MprisRootAdaptor(this);
     m_player = new MprisPlayerAdaptor(this);
     connect(&m_reader, &QFutureWatcher<TrackDescription>::finished, this, &MprisService::described);
+    m_nextDiscTrack.setSingleShot(true);
+    connect(&m_nextDiscTrack, &QTimer::timeout, this, &MprisService::scheduleAnnouncement);
 }
 
 MprisService::~MprisService()
@@ -91,6 +93,7 @@ MprisSnapshot MprisService::current() const
     MprisSnapshot state = readMprisSnapshot(m_window.MciPlayer1->state());
     if (state.file == m_describedFile)
         state.description = m_description;
+    state.discTrack = discTrackAt(state.description.tags.discTracks, state.positionUs);
     return state;
 }
 
@@ -140,7 +143,8 @@ void MprisService::announce()
     const QString beforeTrack = trackId();
     const MprisSnapshot after = current();
     describe(after.file);
-    if (after.file != before.file)
+    // Each track of a disc image is a track of its own to the desktop.
+    if (after.file != before.file || after.discTrack != before.discTrack)
         ++m_track;
     m_state = after;
     const QVariantMap changed = changedProperties(before, after, beforeTrack, trackId());
@@ -152,6 +156,19 @@ void MprisService::announce()
     }
     if (seeked && after.lengthUs >= 0)
         Q_EMIT m_player->Seeked(after.positionUs);
+    followDiscTracks();
+}
+
+void MprisService::followDiscTracks()
+{
+    m_nextDiscTrack.stop();
+    const qint64 nextUs = nextDiscTrackStartUs(m_state);
+    if (m_state.playbackStatus != u"Playing" || nextUs < 0)
+        return;
+    // The timer may wake a little before the sound gets there; the next announcement then
+    // finds the same track and waits again for the rest.
+    constexpr qint64 kLeastWaitMs = 20;
+    m_nextDiscTrack.start(int(std::max(kLeastWaitMs, (nextUs - m_state.positionUs) / 1000 + 1)));
 }
 
 } // namespace discavo::desktop

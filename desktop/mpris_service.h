@@ -6,6 +6,7 @@
 #include <QDBusContext>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -50,6 +51,8 @@ private:
     // Reads the chosen file's tags on a worker thread; the description is announced when read.
     void describe(const QString &file);
     void described();
+    // While a disc image plays, wakes when the next track should start, to announce it.
+    void followDiscTracks();
 
     mainwindow::TDiscavo &m_window;
     QDBusConnection m_bus;
@@ -60,6 +63,7 @@ private:
     TrackDescription m_description;
     QString m_describing; // the file being read now
     QFutureWatcher<TrackDescription> m_reader;
+    QTimer m_nextDiscTrack;
     quint64 m_track = 0;
     bool m_announcing = false; // an announcement is queued
     bool m_seeked = false;     // the place jumped since the last announcement

@@ -37,11 +37,32 @@ QString fileUrl(const QString &path)
     return QStringLiteral("file://") + QString::fromLatin1(media::fileNameToBytes(path).toPercentEncoding("/"));
 }
 
+int discTrackAt(const QList<media::tags::DiscTrack> &tracks, qint64 positionUs)
+{
+    int under = -1;
+    for (int i = 0; i < tracks.size() && tracks[i].startMs * 1000 <= positionUs; ++i)
+        under = i;
+    return under;
+}
+
+qint64 nextDiscTrackStartUs(const MprisSnapshot &state)
+{
+    const QList<media::tags::DiscTrack> &tracks = state.description.tags.discTracks;
+    const int next = state.discTrack + 1;
+    return next < tracks.size() ? tracks[next].startMs * 1000 : -1;
+}
+
 QVariantMap metadataMap(const MprisSnapshot &state, const QString &trackId)
 {
     if (state.file.isEmpty())
         return {};
-    const media::tags::TrackTags &tags = state.description.tags;
+    media::tags::TrackTags tags = state.description.tags;
+    if (state.discTrack >= 0 && state.discTrack < tags.discTracks.size()) {
+        const media::tags::DiscTrack &track = tags.discTracks[state.discTrack];
+        tags.title = track.title;
+        tags.artists = track.artist.isEmpty() ? QStringList() : QStringList{track.artist};
+        tags.trackNumber = track.number;
+    }
     QVariantMap map;
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId)));
     map.insert(QStringLiteral("xesam:title"), tags.title.isEmpty() ? QFileInfo(state.file).fileName() : tags.title);
@@ -68,7 +89,7 @@ QVariantMap changedProperties(const MprisSnapshot &before, const MprisSnapshot &
     if (before.playbackStatus != after.playbackStatus)
         changed.insert(QStringLiteral("PlaybackStatus"), after.playbackStatus);
     if (before.file != after.file || before.lengthUs != after.lengthUs || before.description != after.description
-        || beforeTrack != afterTrack)
+        || before.discTrack != after.discTrack || beforeTrack != afterTrack)
         changed.insert(QStringLiteral("Metadata"), metadataMap(after, afterTrack));
     const std::pair<const char *, bool MprisSnapshot::*> flags[] = {{"CanPlay", &MprisSnapshot::canPlay},
                                                                     {"CanPause", &MprisSnapshot::canPause},

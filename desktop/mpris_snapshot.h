@@ -33,14 +33,24 @@ struct MprisSnapshot {
     bool canGoNext = false;       // "后移10秒"
     bool canGoPrevious = false;   // "前移10秒"
     TrackDescription description; // empty until read
+    int discTrack = -1;           // the disc image's track under the position, -1 for none
 
     bool operator==(const MprisSnapshot &) const = default;
 };
 
 MprisSnapshot readMprisSnapshot(const media::PlayerState &player);
 
+// The index of the disc track under `positionUs` (the last one started), -1 before the first
+// or when the file is no disc image.
+int discTrackAt(const QList<media::tags::DiscTrack> &tracks, qint64 positionUs);
+
+// The place the next disc track starts, in microseconds, or -1 after the last one.
+qint64 nextDiscTrackStartUs(const MprisSnapshot &state);
+
 // The Metadata map: track id, title (the tag's, else the file-name part), URL, the tags the file
-// has, the cover's URL and, while open, the length. Empty before any file was chosen.
+// has, the cover's URL and, while open, the length. Empty before any file was chosen. In a
+// disc image the title, artist and number are the track's under the position; the album and
+// the length stay the disc's.
 QVariantMap metadataMap(const MprisSnapshot &state, const QString &trackId);
 
 // The file:// URL of a name kept as bytes (see media::fileNameFromBytes): every byte outside the

@@ -19,7 +19,8 @@ appstreamcli validate --no-net "$metainfo"
 appstreamcli validate-tree --no-net "$root"
 
 grep -qxF 'Comment=可播放各种媒体格式文件。' "$entry" || fail "desktop entry lacks the comment"
-for type in audio/x-wav audio/midi audio/mpeg video/x-msvideo video/mpeg; do
+for type in audio/x-wav audio/midi audio/mpeg video/x-msvideo video/mpeg application/x-cue video/x-matroska \
+  video/mp4 video/webm audio/x-ape audio/flac audio/x-wavpack; do
   grep -q "^MimeType=.*${type};" "$entry" || fail "desktop entry does not offer $type"
 done
 grep -qF '<release version="1.0.0.0"' "$metainfo" || fail "metadata lacks release 1.0.0.0"

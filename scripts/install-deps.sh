@@ -12,6 +12,7 @@ BUILD_PACKAGES=(
   libsndfile1-dev libfluidsynth-dev libcdio-dev
   libtag1-dev libuchardet-dev  # tags of media files, the encoding of their undeclared text
   libmpg123-dev  # MPEG audio decoded with exact lengths and sample-accurate seeks
+  libcue-dev  # cue sheets
   imagemagick
 )
 RUN_PACKAGES=(
@@ -20,7 +21,7 @@ RUN_PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   gstreamer1.0-x  # its pango plugin: textoverlay draws subtitles into the frames
   timgm6mb-soundfont
-  libtag1v5 libuchardet0 libmpg123-0
+  libtag1v5 libuchardet0 libmpg123-0 libcue2
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   qt6-translations-l10n  # Qt's own dialog and button texts in the user's language
   xvfb xauth

@@ -1,6 +1,6 @@
 #include "media/tags/raw_tags.h"
 
-#include "media/tags/legacy_text.h"
+#include "media/mci/formats/legacy_text.h"
 
 namespace discavo::media::tags {
 
@@ -25,6 +25,8 @@ void RawTags::fillFrom(const RawTags &lower)
         trackNumber = lower.trackNumber;
     if (cover.isEmpty())
         cover = lower.cover;
+    if (discTracks.isEmpty())
+        discTracks = lower.discTracks;
 }
 
 TrackTags decodeTags(const RawTags &raw, const QByteArray &localeName)
@@ -37,9 +39,9 @@ TrackTags decodeTags(const RawTags &raw, const QByteArray &localeName)
         if (field->isLegacy)
             legacy.append(field->legacy);
     }
-    const LegacyEncoding encoding = decideLegacyEncoding(legacy, localeName);
+    const mci::LegacyEncoding encoding = mci::decideLegacyEncoding(legacy, localeName);
     const auto text = [encoding](const RawField &field) {
-        return field.isLegacy ? decodeLegacy(field.legacy, encoding) : field.text.trimmed();
+        return field.isLegacy ? mci::decodeLegacy(field.legacy, encoding) : field.text.trimmed();
     };
     TrackTags tags;
     tags.title = text(raw.title);
@@ -52,6 +54,7 @@ TrackTags decodeTags(const RawTags &raw, const QByteArray &localeName)
     }
     tags.trackNumber = std::max(raw.trackNumber, 0);
     tags.cover = raw.cover;
+    tags.discTracks = raw.discTracks;
     return tags;
 }
 

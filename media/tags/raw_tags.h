@@ -28,6 +28,7 @@ struct RawTags {
     RawField albumArtist;
     int trackNumber = 0;
     QByteArray cover;
+    QList<DiscTrack> discTracks; // from a cue sheet, whose text is decoded as a whole
 
     // Fills the fields still empty from a tag of lower rank (ID3v1 behind ID3v2).
     void fillFrom(const RawTags &lower);

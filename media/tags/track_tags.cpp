@@ -1,6 +1,8 @@
 #include "media/tags/track_tags.h"
 
 #include "media/file_names/byte_names.h"
+#include "media/mci/formats/cue_sheet.h"
+#include "media/mci/formats/legacy_text.h"
 #include "media/mci/formats/midi_file.h"
 #include "media/tags/raw_tags.h"
 #include "media/tags/riff_info.h"
@@ -22,6 +24,7 @@
 #include <taglib/fileref.h>
 
 #include <fstream>
+#include <optional>
 
 namespace discavo::media::tags {
 
@@ -138,6 +141,35 @@ QByteArray embeddedCover(TagLib::File *file)
     return {};
 }
 
+// The disc a sheet's text describes: its title and performer as album (and title) and album
+// artist, and its tracks.
+RawTags fromCueText(const QString &text)
+{
+    RawTags raw;
+    const std::optional<mci::CueSheet> sheet = mci::parseCueSheet(text);
+    if (!sheet)
+        return raw;
+    raw.title = RawField::declared(sheet->title);
+    raw.album = RawField::declared(sheet->title);
+    raw.albumArtist = RawField::declared(sheet->performer);
+    if (!sheet->performer.isEmpty())
+        raw.artists = {RawField::declared(sheet->performer)};
+    for (const mci::CueTrack &track : sheet->tracks) {
+        raw.discTracks.append({qint64(track.start.count()), track.number, track.title,
+                               track.performer.isEmpty() ? sheet->performer : track.performer});
+    }
+    return raw;
+}
+
+RawTags fromCueSheet(const QByteArray &name, const QByteArray &localeName)
+{
+    std::ifstream file(name.constData(), std::ios::binary);
+    QByteArray content(mci::kCueSheetLimit, Qt::Uninitialized);
+    file.read(content.data(), mci::kCueSheetLimit);
+    content.truncate(qsizetype(file.gcount()));
+    return fromCueText(mci::decodeCueSheet(content, localeName));
+}
+
 // Every other format TagLib knows declares its text (Vorbis comments, MP4, ASF, APE: UTF-8
 // or UTF-16), so its unified properties serve.
 RawTags fromProperties(TagLib::File *file)
@@ -159,6 +191,13 @@ RawTags fromProperties(TagLib::File *file)
             raw.artists.append(RawField::declared(text(artist)));
     }
     raw.cover = embeddedCover(file);
+    // A disc ripped to one FLAC (or Ogg) file often carries its cue sheet as a comment.
+    const auto sheet = properties.find("CUESHEET");
+    if (sheet != properties.end() && !sheet->second.isEmpty()) {
+        RawTags disc = fromCueText(text(sheet->second.front()));
+        disc.title = {};
+        raw.fillFrom(disc);
+    }
     return raw;
 }
 
@@ -217,9 +256,13 @@ TrackTags readTrackTags(const QString &path, const QByteArray &localeName)
         raw = fromMidi(name);
     else if (suffix == u"avi")
         raw = riffInfoTags(name);
+    else if (suffix == u"cue")
+        raw = fromCueSheet(name, localeName);
     else
         raw = fromTagLib(name);
     return decodeTags(raw, localeName);
 }
+
+QByteArray sessionLocaleName() { return mci::sessionLocaleName(); }
 
 } // namespace discavo::media::tags

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Dependencies point one way: app -> desktop -> mainwindow/about -> controls, media -> media/mci,
-# and media and media/mci -> media/file_names; media/tags -> the MIDI reader of media/mci/formats;
+# and media and media/mci -> media/file_names; media/tags -> the readers of media/mci/formats;
 # inside media/mci the readers, the engine and the CD drive know nothing of each other, and only
 # devices/ brings them together.
 # Fails, naming the line, when a folder includes a header from a layer it must not know

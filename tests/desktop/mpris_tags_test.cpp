@@ -14,6 +14,11 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <sndfile.h>
+
+#include <taglib/flacfile.h>
+#include <taglib/xiphcomment.h>
+
 #include <functional>
 
 namespace discavo::testing {
@@ -22,6 +27,22 @@ namespace {
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 QByteArray gbk(const char *text) { return legacyBytes(QString::fromUtf8(text), "GB18030"); }
+
+// A disc of three tracks starting at 0, 2 and 4 s of a 60 s image, in a GBK sheet that names
+// the image as it was before it was compressed ("CDImage.wav" for "CDImage.flac"). The last
+// track is long, so that playing into it is not the end of the image.
+const std::vector<std::pair<QString, const char *>> kDiscTracks{{QStringLiteral("独上西楼"), "00:00:00"},
+                                                                {QStringLiteral("但愿人长久"), "00:02:00"},
+                                                                {QStringLiteral("几多愁"), "00:04:00"}};
+
+QString writeDisc(const QString &sheetPath)
+{
+    const QString image = QFileInfo(sheetPath).path() + QStringLiteral("/CDImage.flac");
+    media::test::writeSndfileWav(image, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 60 * 8000);
+    media::test::writeBytes(sheetPath, media::test::cueSheet(QStringLiteral("淡淡幽情"), QStringLiteral("邓丽君"),
+                                                             QStringLiteral("CDImage.wav"), kDiscTracks, "GB18030"));
+    return sheetPath;
+}
 QByteArray cp1252(const char *text) { return legacyBytes(QString::fromUtf8(text), "windows-1252"); }
 
 struct Case {
@@ -182,6 +203,26 @@ std::vector<Case> cases()
          },
          {"'xesam:title': <'无标签 tone.wav'>"},
          QSize()},
+        {"CueSheetGbk",
+         "邓丽君 - 淡淡幽情.cue",
+         [](const QString &path) { writeDisc(path); },
+         {"'xesam:title': <'独上西楼'>", "'xesam:artist': <['邓丽君']>", "'xesam:album': <'淡淡幽情'>",
+          "'xesam:albumArtist': <['邓丽君']>", "'xesam:trackNumber': <1>", "'mpris:length': <int64 60000000>"},
+         QSize()},
+        {"FlacWithACueSheetComment",
+         "disc.flac",
+         [](const QString &path) {
+             writeTaggedFile(path, QStringLiteral("flac"), {}, {}, {});
+             TagLib::FLAC::File file(QFile::encodeName(path).constData());
+             const QByteArray sheet = media::test::cueSheet(QStringLiteral("Ágætis byrjun"),
+                                                            QStringLiteral("Sigur Rós"), QStringLiteral("disc.flac"),
+                                                            kDiscTracks, "UTF-8");
+             file.xiphComment(true)->addField("CUESHEET", TagLib::String(sheet.constData(), TagLib::String::UTF8));
+             file.save();
+         },
+         {"'xesam:title': <'独上西楼'>", "'xesam:artist': <['Sigur Rós']>", "'xesam:album': <'Ágætis byrjun'>",
+          "'xesam:albumArtist': <['Sigur Rós']>", "'xesam:trackNumber': <1>"},
+         QSize()},
         {"CoverBesideTheFile",
          "album/beside.wav",
          [](const QString &path) {
@@ -273,6 +314,65 @@ TEST_F(MprisTagsTest, TheTitleIsAnnouncedWhenRead)
     EXPECT_TRUE(waitUntil(
         [&] { return (seen += QString::fromUtf8(monitor.readAll())).contains(QStringLiteral("宣布的标题")); }, 10000))
         << seen.toStdString();
+    monitor.kill();
+    monitor.waitForFinished();
+}
+
+// A disc image's tracks follow the play position: a seek into the second track gives its
+// title, artist and number under a new track id, and playing on into the third announces it,
+// while the length stays the image's.
+TEST_F(MprisTagsTest, TheDiscTrackFollowsThePlacePlayed)
+{
+    const QString sheet = writeDisc(path("邓丽君 - 淡淡幽情.cue"));
+    QProcess monitor;
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    monitor.setProcessEnvironment(environment);
+    monitor.start(QStringLiteral("stdbuf"),
+                  {QStringLiteral("-oL"), QStringLiteral("gdbus"), QStringLiteral("monitor"),
+                   QStringLiteral("--session"), QStringLiteral("--dest"), service->serviceName()});
+    ASSERT_TRUE(monitor.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return monitor.bytesAvailable() > 0; }, 5000));
+    window->selectAndPlay(sheet);
+    QString seen;
+    ASSERT_TRUE(waitUntil([&] { return (seen = metadata()).contains(QStringLiteral("独上西楼")); }, 10000))
+        << seen.toStdString();
+    const auto trackId = [](const QString &metadata) {
+        return QRegularExpression(QStringLiteral("'mpris:trackid': <objectpath '([^']+)'>"))
+            .match(metadata)
+            .captured(1);
+    };
+    const QString first = trackId(seen);
+    ASSERT_FALSE(first.isEmpty()) << seen.toStdString();
+
+    const PrivateBus::Result moved = bus.call(service->serviceName(), kPlayer + QStringLiteral(".SetPosition"),
+                                              {first, QStringLiteral("2500000")});
+    ASSERT_EQ(moved.status, 0) << moved.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return (seen = metadata()).contains(QStringLiteral("但愿人长久")); }, 10000))
+        << seen.toStdString();
+    for (const char *entry : {"'xesam:artist': <['邓丽君']>", "'xesam:album': <'淡淡幽情'>", "'xesam:trackNumber': <2>",
+                              "'mpris:length': <int64 60000000>"})
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(entry))) << entry << "\nin " << seen.toStdString();
+    const QString second = trackId(seen);
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(bus.property(service->serviceName(), kPlayer, QStringLiteral("PlaybackStatus")), u"<'Playing'>");
+
+    // Played on past 4 s, the third track is announced to whoever only follows the signals,
+    // while it plays (not by the end of the image, 56 s later).
+    QString announced;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return (announced += QString::fromUtf8(monitor.readAll()))
+                .contains(QStringLiteral("'xesam:trackNumber': <3>"));
+        },
+        30000))
+        << announced.toStdString();
+    EXPECT_TRUE(announced.contains(QStringLiteral("几多愁"))) << announced.toStdString();
+    EXPECT_FALSE(announced.contains(QStringLiteral("'Stopped'"))) << announced.toStdString();
+    EXPECT_EQ(bus.property(service->serviceName(), kPlayer, QStringLiteral("PlaybackStatus")), u"<'Playing'>");
+    EXPECT_NE(trackId(metadata()), second);
     monitor.kill();
     monitor.waitForFinished();
 }

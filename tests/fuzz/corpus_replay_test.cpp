@@ -20,6 +20,7 @@ struct Target {
 const Target kTargets[] = {
     {"midi_file", &midiFile},           {"cda_stub", &cdaStub},   {"command_strings", &commandStrings},
     {"program_stream", &programStream}, {"file_name", &fileName}, {"mpeg_audio", &mpegAudio},
+    {"cue_sheet", &cueSheet},
 };
 
 class CorpusReplay : public ::testing::TestWithParam<Target> {};

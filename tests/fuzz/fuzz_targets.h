@@ -15,6 +15,7 @@ int commandStrings(const uint8_t *data, size_t size); // lines of MCI command st
 int programStream(const uint8_t *data, size_t size);  // MPEG / CDXA length from time stamps
 int fileName(const uint8_t *data, size_t size);       // byte names <-> surrogate-escaped text
 int mpegAudio(const uint8_t *data, size_t size);      // MPEG audio frames counted, tags skipped
+int cueSheet(const uint8_t *data, size_t size);       // cue sheets decoded and parsed (libcue)
 
 // Aborts with `what` when `holds` is false (a broken promise is a crash to the fuzzer).
 void require(bool holds, const char *what);

@@ -88,6 +88,21 @@ def command_seeds():
           b"open cdaudio\nopen cdaudio alias x shareable\nset cdaudio door\nclose cdaudio extra\nplay cd\n\t\n")
 
 
+def cue_seeds():
+    def sheet(title, performer, tracks):
+        text = 'REM GENRE Pop\r\nPERFORMER "%s"\r\nTITLE "%s"\r\nFILE "CDImage.wav" WAVE\r\n' % (performer, title)
+        for number, (name, start) in enumerate(tracks, 1):
+            text += '  TRACK %02d AUDIO\r\n    TITLE "%s"\r\n    INDEX 00 %s\r\n    INDEX 01 %s\r\n' % (
+                number, name, start, start)
+        return text
+    tracks = [("月亮代表我的心", "00:00:00"), ("小城故事", "03:27:37"), ("甜蜜蜜", "07:02:74")]
+    write("cue_sheet", "gbk.cue", sheet("淡淡幽情", "邓丽君", tracks).encode("gb18030"))
+    write("cue_sheet", "big5.cue", sheet("淡淡幽情", "鄧麗君", tracks).encode("big5"))
+    write("cue_sheet", "utf8-bom.cue", b"\xef\xbb\xbf" + sheet("Café", "Mayté", tracks).encode("utf-8"))
+    write("cue_sheet", "two-files.cue", (sheet("a", "b", tracks[:1]) + 'FILE "two.wav" WAVE\n  TRACK 02 AUDIO\n'
+                                         '    INDEX 01 00:00:00\n').encode("utf-8"))
+
+
 def pack(scr):
     return b"\x00\x00\x01\xba" + bytes([0x21 | ((scr >> 29) & 0x0E), (scr >> 22) & 0xFF, ((scr >> 14) & 0xFE) | 1,
                                         (scr >> 7) & 0xFF, ((scr << 1) & 0xFE) | 1, 0x80, 0x1B, 0x83])
@@ -148,3 +163,4 @@ if __name__ == "__main__":
     program_seeds()
     name_seeds()
     mpeg_audio_seeds()
+    cue_seeds()

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, Formats,
                                            Format{"mpeg1", &Library::mpg, "mpegvideo", 2000, 80},
                                            Format{"vcd_dat", &Library::dat, "mpegvideo", 2000, 80},
                                            Format{"mp3", &Library::mp3, "mpegvideo", 2000, 80},
-                                           Format{"ogg", &Library::ogg, "general", 2000, 5}),
+                                           Format{"ogg", &Library::ogg, "general", 2000, 5},
+                                           // The FLAC image a cue sheet names, through the general device.
+                                           Format{"cue_sheet", &Library::cue, "general", 3000, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DeviceFactory, DeviceTypeFollowsTheExtensionIgnoringCase)
@@ -89,7 +91,7 @@ TEST(DeviceFactory, DeviceTypeFollowsTheExtensionIgnoringCase)
     const std::vector<std::pair<const char *, const char *>> cases{
         {"a.WAV", "waveaudio"}, {"a.Mid", "sequencer"}, {"a.rmi", "sequencer"},     {"a.CDA", "cdaudio"},
         {"a.avi", "avivideo"},  {"a.DAT", "mpegvideo"}, {"a.mpeg", "mpegvideo"},    {"a.mp3", "mpegvideo"},
-        {"a.m1v", "mpegvideo"}, {"a.ogg", "general"},   {"noextension", "general"},
+        {"a.m1v", "mpegvideo"}, {"a.ogg", "general"},   {"noextension", "general"}, {"a.CUE", "cuesheet"},
     };
     for (const auto &[path, type] : cases)
         EXPECT_EQ(mci::deviceTypeForPath(QString::fromUtf8(path)), type) << path;

@@ -2,13 +2,13 @@
 // in a Chinese and in an English session, Western text kept in both, including short accented
 // words whose bytes also form valid GBK pairs.
 
-#include "media/tags/legacy_text.h"
+#include "media/mci/formats/legacy_text.h"
 
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
-namespace discavo::media::tags {
+namespace discavo::mci {
 namespace {
 
 QByteArray encoded(const char *text, const char *encoding)
@@ -85,4 +85,4 @@ TEST(LegacyText, FixedSizeFieldsLoseTheirPadding)
 }
 
 } // namespace
-} // namespace discavo::media::tags
+} // namespace discavo::mci

@@ -205,6 +205,8 @@ protected:
             return lib.midType1;
         if (which == "avi")
             return lib.avi;
+        if (which == "cue")
+            return lib.cue;
         return lib.ogg;
     }
     void openIt()
@@ -333,7 +335,7 @@ TEST_P(Transport, StepBackMovesOnlyAVideoDevice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Transport, ::testing::Values("wav", "mid", "avi", "ogg"),
+INSTANTIATE_TEST_SUITE_P(Devices, Transport, ::testing::Values("wav", "mid", "avi", "ogg", "cue"),
                          [](const auto &info) { return std::string(info.param); });
 
 TEST(MediaControlPlayback, KeepsTimeWithoutASoundCard)

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <cmath>
 #include <stdexcept>
@@ -52,6 +53,21 @@ QByteArray readBytes(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read fixture");
     return f.readAll();
+}
+
+QByteArray cueSheet(const QString &title, const QString &performer, const QString &file,
+                    const std::vector<std::pair<QString, const char *>> &tracks, const char *encoding, bool mark)
+{
+    QString text = QStringLiteral("REM GENRE Pop\r\nPERFORMER \"%1\"\r\nTITLE \"%2\"\r\nFILE \"%3\" WAVE\r\n")
+                       .arg(performer, title, file);
+    int number = 0;
+    for (const auto &[name, start] : tracks) {
+        text += QStringLiteral("  TRACK %1 AUDIO\r\n    TITLE \"%2\"\r\n    PERFORMER \"%3\"\r\n    INDEX 01 %4\r\n")
+                    .arg(++number, 2, 10, QLatin1Char('0'))
+                    .arg(name, performer, QString::fromLatin1(start));
+    }
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
 }
 
 void writeSndfileWav(const QString &path, int format, int rate, int channels, int64_t frames)
@@ -358,6 +374,7 @@ Library names(const QString &dir)
     l.dat = at("AVSEQ01.DAT");
     l.mp3 = at("tone.mp3");
     l.ogg = at("tone.ogg");
+    l.cue = at("disc.cue");
     l.mp3NamedWav = at("really-mp3.wav");
     l.junkAvi = at("junk.avi");
     l.emptyWav = at("empty.wav");
@@ -394,6 +411,13 @@ void make(const Library &l)
     writeCdxa(l.dat, readBytes(l.mpg));
     writeEncoded(l.mp3, QStringLiteral("mp3"));
     writeEncoded(l.ogg, QStringLiteral("ogg"));
+    // The sheet still names the WAV the disc was ripped to; the image was since compressed.
+    writeSndfileWav(l.dir + QStringLiteral("/cdimage.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 3 * 8000);
+    writeBytes(l.cue, cueSheet(QStringLiteral("淡淡幽情"), QStringLiteral("邓丽君"), QStringLiteral("CDImage.wav"),
+                               {{QStringLiteral("独上西楼"), "00:00:00"},
+                                {QStringLiteral("但愿人长久"), "00:01:00"},
+                                {QStringLiteral("几多愁"), "00:02:00"}},
+                               "GB18030"));
     writeBytes(l.mp3NamedWav, readBytes(l.mp3));
     writeBytes(l.junkAvi, QByteArray(4096, 'x'));
     writeBytes(l.emptyWav, QByteArray());

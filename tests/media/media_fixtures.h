@@ -53,6 +53,11 @@ void writeRotatedMp4(const QString &path);
 void writeCdxa(const QString &path, const QByteArray &programStream);
 
 void writeBytes(const QString &path, const QByteArray &bytes);
+// A cue sheet of `tracks` (title and start in "MM:SS:FF") for the image `file`, in `encoding`
+// ("GB18030", "Big5", "UTF-8"), with a byte order mark when `mark` says so.
+QByteArray cueSheet(const QString &title, const QString &performer, const QString &file,
+                    const std::vector<std::pair<QString, const char *>> &tracks, const char *encoding,
+                    bool mark = false);
 QByteArray readBytes(const QString &path);
 
 } // namespace discavo::media::test
@@ -66,6 +71,7 @@ struct Library {
     QString wavPcm24, wavPcm32, wavGsm;
     QString midType0, midType1, rmi;
     QString avi, mpg, dat, mp3, ogg;
+    QString cue; // a GBK sheet of three tracks naming "CDImage.wav", beside the 3 s "cdimage.flac"
     QString mp3NamedWav, junkAvi, emptyWav, cutMid, fifoWav;
     QString g722Wav;         // a WAVE codec libsndfile cannot decode, GStreamer can
     QString unknownCodecAvi; // video only, in a codec no plugin decodes

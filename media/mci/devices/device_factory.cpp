@@ -1,6 +1,7 @@
 #include "media/mci/devices/device_factory.h"
 
 #include "media/mci/devices/cdaudio_device.h"
+#include "media/mci/devices/cue_device.h"
 #include "media/mci/devices/general_device.h"
 #include "media/mci/devices/mpeg_audio_device.h"
 #include "media/mci/devices/mpeg_extensions.h"
@@ -23,6 +24,8 @@ std::string deviceTypeForPath(const QString &path)
         return "sequencer";
     if (ext == u"cda")
         return "cdaudio";
+    if (ext == u"cue")
+        return "cuesheet";
     if (ext == u"avi")
         return "avivideo";
     if (isMpegExtension(ext.toUtf8()))
@@ -46,6 +49,8 @@ std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<co
         if (std::unique_ptr<Device> audio = openMpegAudioDevice(file, type, environment))
             return audio;
     }
+    if (type == "cuesheet")
+        return openCueDevice(file, environment);
     return openGeneralDevice(file, type, environment);
 }
 

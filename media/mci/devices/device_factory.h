@@ -10,7 +10,8 @@
 namespace discavo::mci {
 
 // The device type for a path, chosen by its extension ignoring case, as MCI does:
-// "waveaudio" (.wav), "sequencer" (.mid .rmi), "cdaudio" (.cda), "avivideo" (.avi),
+// "waveaudio" (.wav), "sequencer" (.mid .rmi), "cdaudio" (.cda), "cuesheet" (.cue: the image it
+// names, through the general device), "avivideo" (.avi),
 // "mpegvideo" (mpeg_extensions.h: .mpg .mpeg .dat .mp3 .mp2 .m1v ...), and "general" for every
 // other extension.
 std::string deviceTypeForPath(const QString &path);

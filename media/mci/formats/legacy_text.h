@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace discavo::media::tags {
+namespace discavo::mci {
 
 enum class LegacyEncoding { Windows1252, Gb18030, Big5, Utf8 };
 
@@ -30,4 +30,4 @@ QString decodeLegacy(const QByteArray &field, LegacyEncoding encoding);
 // The session's locale name as the C library would choose it (LC_ALL, LC_CTYPE, LANG).
 QByteArray sessionLocaleName();
 
-} // namespace discavo::media::tags
+} // namespace discavo::mci

@@ -1,4 +1,4 @@
-#include "media/tags/legacy_text.h"
+#include "media/mci/formats/legacy_text.h"
 
 #include <QStringDecoder>
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace discavo::media::tags {
+namespace discavo::mci {
 
 namespace {
 
@@ -111,4 +111,4 @@ QByteArray sessionLocaleName()
     return "C";
 }
 
-} // namespace discavo::media::tags
+} // namespace discavo::mci
