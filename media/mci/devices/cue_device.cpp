@@ -2,6 +2,7 @@
 
 #include "media/mci/devices/device_factory.h"
 #include "media/mci/devices/general_device.h"
+#include "media/mci/devices/mpeg_audio_device.h"
 #include "media/mci/engine/gst_support.h"
 #include "media/mci/error_table.h"
 #include "media/mci/formats/cue_sheet.h"
@@ -82,9 +83,13 @@ std::unique_ptr<Device> openCueDevice(const MediaFile &sheet,
     if (!image)
         throw MciError{kErrFileNotFound, "the cue sheet's file " + parsed->file.toStdString()};
     const MediaFile file(*image);
-    // MPEG audio keeps its exact length from its frames; every other image is a general file.
-    const std::string type = deviceTypeForPath(QString::fromUtf8(*image)) == "mpegvideo" ? "mpegvideo" : "general";
-    return openGeneralDevice(file, type, environment);
+    // MPEG audio keeps its exact length and seeks from its frames; every other image is a general file.
+    if (deviceTypeForPath(QString::fromUtf8(*image)) == "mpegvideo") {
+        if (std::unique_ptr<Device> audio = openMpegAudioDevice(file, "mpegvideo", environment))
+            return audio;
+        return openGeneralDevice(file, "mpegvideo", environment);
+    }
+    return openGeneralDevice(file, "general", environment);
 }
 
 } // namespace discavo::mci
