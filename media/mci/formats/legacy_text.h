@@ -23,8 +23,8 @@ enum class LegacyEncoding { Windows1252, Gb18030, Big5, Utf8 };
 // Chinese sessions where the bytes are valid Big5.
 LegacyEncoding decideLegacyEncoding(const QList<QByteArray> &fields, const QByteArray &localeName);
 
-// The field in that encoding; bytes that do not decode are replaced (U+FFFD), and trailing
-// NULs and blanks, as fixed-size fields pad, are left out.
+// The field in that encoding; bytes that do not decode are replaced (U+FFFD). The field ends at
+// its first NUL, as fixed-size fields pad, and blanks before and after it are left out.
 QString decodeLegacy(const QByteArray &field, LegacyEncoding encoding);
 
 // The session's locale name as the C library would choose it (LC_ALL, LC_CTYPE, LANG).
