@@ -7,6 +7,8 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
+
 #include <memory>
 #include <string>
 
@@ -92,5 +94,10 @@ int32_t errorCodeFor(const GError *error);
 // An MciError for an ERROR message on the bus, with the posting element's name, GStreamer's
 // message and its debug text in `debug`.
 MciError errorFromMessage(GstMessage *message);
+
+// A place of the medium in GStreamer's nanoseconds and in the device's milliseconds
+// (truncated: a place never reads later than it is).
+inline int64_t toNs(std::chrono::milliseconds ms) { return ms.count() * GST_MSECOND; }
+inline std::chrono::milliseconds toMs(int64_t ns) { return std::chrono::milliseconds(ns / GST_MSECOND); }
 
 } // namespace discavo::mci::gst

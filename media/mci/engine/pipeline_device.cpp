@@ -18,8 +18,8 @@ using namespace std::chrono;
 
 namespace {
 
-int64_t toNs(milliseconds ms) { return ms.count() * GST_MSECOND; }
-milliseconds toMs(int64_t ns) { return milliseconds(ns / GST_MSECOND); }
+using gst::toMs;
+using gst::toNs;
 
 template <class... F>
 struct Overloaded : F... {

@@ -10,11 +10,7 @@
 
 namespace discavo::mci {
 
-namespace {
-
-std::chrono::milliseconds toMs(int64_t ns) { return std::chrono::milliseconds(ns / GST_MSECOND); }
-
-} // namespace
+using gst::toMs;
 
 bool GstPipelineDevice::hasVideo() const
 {
