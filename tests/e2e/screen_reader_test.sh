@@ -30,8 +30,11 @@ panel_is() { [ "$(panel "$1")" = "$2" ]; }
 clock="$(panel 1)"
 case "$clock" in "$(date +%Y-%m-%d) at "*) ;; *) fail "the status line's clock reads \"$clock\"" ;; esac
 
-a11y watch 40 >"$E2E_WORK/events.txt" &
+# The listener itself is the background job (exec), not a shell running it: the kill below
+# (and the end of a failing test) then ends it, not holding the test's output for its 40 s.
+(exec /usr/bin/python3 "$E2E_DIR/a11y.py" "$E2E_PLAYER_PID" watch 40 >"$E2E_WORK/events.txt") &
 watcher=$!
+DESKTOP_PIDS+=("$watcher")
 wait_until 10 "the listener to be ready" grep -qx listening "$E2E_WORK/events.txt"
 
 wav="$(make_wav tone 6)"

@@ -12,7 +12,9 @@ wait_until 10 'the first timer tick to set the caption "Velumo"' titles_are "Vel
 
 read_geometry "$MAIN"
 [ "${GEO_W}x${GEO_H}" = 420x164 ] || fail "client area is ${GEO_W}x${GEO_H}, expected 420x164"
-[ "$((GEO_X - (SCREEN_W - 420) / 2))" -le 1 ] && [ "$((GEO_Y - (SCREEN_H - 164) / 2))" -le 1 ] \
+# Off the centre by at most a pixel either way (the halves round).
+off_x=$((GEO_X - (SCREEN_W - 420) / 2)) off_y=$((GEO_Y - (SCREEN_H - 164) / 2))
+[ "${off_x#-}" -le 1 ] && [ "${off_y#-}" -le 1 ] \
   || fail "window at ($GEO_X,$GEO_Y) is not centred on the screen"
 
 # Below the cool bar the background is still nearly pure blue; above the status bar it is
