@@ -30,7 +30,9 @@ TEST_F(EnvironmentFaultTest, WithTheAutomaticSinkEveryDeviceTypePlaysToItsEndWit
     for (QString Library::*file : {&Library::wavPcm8, &Library::midType0, &Library::mp3}) {
         const QString name = media::test::library().*file;
         SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(playThroughWindow(name, name.toStdString()).played());
+        const PlayOutcome outcome = playThroughWindow(name, name.toStdString());
+        EXPECT_TRUE(outcome.played());
+        EXPECT_TRUE(outcome.ranToEnd);
     }
 }
 
