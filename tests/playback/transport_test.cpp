@@ -37,15 +37,17 @@ protected:
         const int32_t frame = mainwindow::unitState.IconFrame;
         return waitUntil([&] { return mainwindow::unitState.IconFrame != frame; }, 3000);
     }
-    // After a move to the end, resume either starts the file again or leaves it stopped
-    // there for the monitor to end the run; the device chooses.
-    void expectRestartedOrEnded()
+    // Runs a command that moves a WAV's device to the end of the medium and resumes: stopped
+    // there, not paused, the device refuses to resume, and the media control's fallback, play,
+    // starts the file again from its beginning (a play at the end with nothing armed rewinds).
+    void expectRestartedBy(QAction *command)
     {
-        const bool restarted = window->MciPlayer1->mode() == TMPModes::mpPlaying && position() < 1000;
-        if (!restarted) {
-            ASSERT_TRUE(waitForReady(1000));
-            expectReady();
-        }
+        QElapsedTimer since;
+        since.start();
+        command->trigger();
+        EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+        expectPlace(0, since);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("正在播放文件:long.wav..."));
     }
     // Puts the playing device at `ms` as the user would find it there.
     void playFrom(int32_t ms)
@@ -125,8 +127,7 @@ TEST_F(TransportTest, ForwardFromExactlyTenSecondsBeforeTheEndBehavesAsNextSegme
 {
     startLongFile();
     window->MciPlayer1->setPosition(5000);
-    window->Control_next->trigger();
-    expectRestartedOrEnded();
+    expectRestartedBy(window->Control_next);
 }
 
 TEST_F(TransportTest, NextSegmentGoesToTheEndAndPreviousSegmentLeavesAudioAlone)
@@ -135,8 +136,7 @@ TEST_F(TransportTest, NextSegmentGoesToTheEndAndPreviousSegmentLeavesAudioAlone)
     playFrom(4000);
     expectStays(window->control_prev); // no frames to step on an audio device
 
-    window->control_last->trigger();
-    expectRestartedOrEnded();
+    expectRestartedBy(window->control_last);
 }
 
 // The order in which the transport items and buttons change between enabled and disabled.
