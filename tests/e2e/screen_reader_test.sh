@@ -37,12 +37,14 @@ watcher=$!
 DESKTOP_PIDS+=("$watcher")
 wait_until 10 "the listener to be ready" grep -qx listening "$E2E_WORK/events.txt"
 
-wav="$(make_wav tone 6)"
+# 12 s: each reading through the accessibility bus starts a program of its own, slow on a loaded
+# machine, and the value must still have a second to move on after the first one read.
+wav="$(make_wav tone 12)"
 choose_file "$wav"
 press_tool_button "$PLAY"
 wait_until 10 "the titles to name the playing file" titles_are "正在播放文件:tone.wav..."
 wait_until 10 "the gauge on the accessibility bus" a11y_has_progress
-[ "$(reading 4)" = 6000 ] || fail "the gauge's maximum is not the file's length: $(a11y playback "*")"
+[ "$(reading 4)" = 12000 ] || fail "the gauge's maximum is not the file's length: $(a11y playback "*")"
 wait_until 10 "the gauge's value to move" value_above 0
 first="$(reading 2)"
 wait_until 10 "the gauge's value to move on" value_above "$((first + 1000))"
