@@ -4,9 +4,16 @@
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"
+# The first caption lasts only until the window's first timer tick: a watcher sees it as the X
+# server does, where polling for the window could come too late on a loaded machine.
+(exec "$DISCAVO_TITLE_WATCH" >"$E2E_WORK/titles.txt") &
+watcher=$!
+wait_until 10 "the caption watcher" grep -qx listening "$E2E_WORK/titles.txt"
 start_player
+first_title="$(awk -F'\t' -v id="$MAIN" '$1 == id { print $2; exit }' "$E2E_WORK/titles.txt")"
+kill "$watcher"
 
-[ "$FIRST_TITLE" = "Velumo " ] || fail "first caption is \"$FIRST_TITLE\", expected \"Velumo \" with a trailing blank"
+[ "$first_title" = "Velumo " ] || fail "first caption is \"$first_title\", expected \"Velumo \" with a trailing blank"
 [ "$(icon_name "$MAIN")" = "Velumo" ] || fail "taskbar text is \"$(icon_name "$MAIN")\", expected the application title"
 wait_until 10 'the first timer tick to set the caption "Velumo"' titles_are "Velumo"
 
