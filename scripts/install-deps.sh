@@ -29,6 +29,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xdotool x11-utils
+  libxcb1-dev  # the end-to-end tests' caption watcher, a small X client
   qt6-gtk-platformtheme dbus  # the open dialog tried under a GNOME-like session
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
   dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls

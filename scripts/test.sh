@@ -20,16 +20,26 @@ if [ "$sanitize" = 1 ]; then
 fi
 
 status=0
-bash "$root/scripts/run-tests.sh" "${DISCAVO_BUILD_DIR:-$root/build}" "$@" || status=$?
+build="${DISCAVO_BUILD_DIR:-$root/build}"
+bash "$root/scripts/run-tests.sh" "$build" "$@" || status=$?
+
+# The last words of the command: every end-to-end retry, named, so that none goes unseen.
+retried_summary() {
+  [ -s "$build/Testing/retried.txt" ] || return 0
+  echo "test: end-to-end tests that needed a retry (each a fault to find):" >&2
+  sed 's/^/  /' "$build/Testing/retried.txt" >&2
+}
 
 if [ "$sanitize" = 1 ]; then
   echo "test: the sanitizer build, made while the tests ran (log: $asan_log):"
   if ! wait "$asan_build"; then
     tail -60 "$asan_log" >&2
     echo "test: the sanitizer build failed" >&2
+    retried_summary
     exit 1
   fi
   tail -1 "$asan_log"
   bash "$root/scripts/sanitize.sh" --tests-only "$@" || status=$?
 fi
+retried_summary
 exit "$status"

@@ -1,6 +1,7 @@
 #include "bad_input_fixture.h"
 
 #include "mainwindow/command_pairs.h"
+#include "media/player_state.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +30,40 @@ int answerLimitMs() { return 20000 * timeScale(); }
 int dialogLimitMs() { return 10000 * timeScale(); }
 // How long a damaged file that plays may run before the test stops it.
 constexpr int kRunLimitMs = 6000;
+
+// Where the device of a run stood when it first stopped after playing, as the media layer
+// announced it: a run that reached its end stops at its length.
+class FirstStop {
+public:
+    explicit FirstStop(const media::PlayerState &state) : state_(state)
+    {
+        connection_ = QObject::connect(&state, &media::PlayerState::modeChanged, [this] { follow(); });
+    }
+    ~FirstStop() { QObject::disconnect(connection_); }
+    FirstStop(const FirstStop &) = delete;
+    FirstStop &operator=(const FirstStop &) = delete;
+
+    bool atTheEnd() const { return stopped_ && length_ > 0 && at_ == length_; }
+
+private:
+    void follow()
+    {
+        if (state_.mode() == media::TMPModes::mpPlaying)
+            played_ = true;
+        else if (played_ && !stopped_ && state_.mode() == media::TMPModes::mpStopped && state_.isOpen()) {
+            stopped_ = true;
+            at_ = state_.positionMs();
+            length_ = state_.lengthMs();
+        }
+    }
+
+    const media::PlayerState &state_;
+    QMetaObject::Connection connection_;
+    bool played_ = false;
+    bool stopped_ = false;
+    int32_t at_ = -1;
+    int32_t length_ = -1;
+};
 
 QString shownText(const PlayOutcome &outcome)
 {
@@ -81,6 +116,7 @@ PlayOutcome BadInputTest::playThroughWindow(const QString &file, const std::stri
     selectOrFail(file);
     if (beforePlay)
         beforePlay();
+    const FirstStop firstStop(window->MciPlayer1->state());
     QElapsedTimer clock;
     clock.start();
     PlayOutcome outcome;
@@ -99,7 +135,9 @@ PlayOutcome BadInputTest::playThroughWindow(const QString &file, const std::stri
         EXPECT_TRUE(waitForReady(1000));
     } else {
         EXPECT_EQ(mainwindow::unitState.PlayActive, 1);
-        if (!waitForReady(kRunLimitMs)) {
+        if (waitForReady(kRunLimitMs)) {
+            outcome.ranToEnd = firstStop.atTheEnd() && window->MciPlayer1->error() == 0;
+        } else {
             window->Control_stop->trigger();
             EXPECT_TRUE(waitForReady(1000)) << "stop did not return the window to Ready";
         }

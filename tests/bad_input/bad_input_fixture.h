@@ -17,6 +17,9 @@ struct PlayOutcome {
     QString dialog;    // "caption|text" of the error dialog; empty when the file played
     int32_t error = 0; // the media control's error number after play
     QString errorMessage;
+    // The run ended by itself: its device stopped at its own length (not at a fault, nor at
+    // the stop the test gives a run that goes on), no error was left, and the window is Ready.
+    bool ranToEnd = false;
     bool played() const { return dialog.isEmpty(); }
 };
 

@@ -7,6 +7,9 @@
 #include <QFile>
 
 #include <cstdio>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 namespace discavo::testing {
 namespace {
@@ -26,12 +29,21 @@ const ChangeCase kChanges[] = {
     {"overwritten", Change::OverwriteInPlace},
 };
 
-const std::pair<const char *, QString Library::*> kFiles[] = {
+struct FileKind {
+    const char *extension;
+    QString Library::*valid;
+};
+
+const FileKind kFiles[] = {
     {"wav", &Library::wavPcm16}, {"mid", &Library::midType1}, {"avi", &Library::avi},
     {"mp3", &Library::mp3},      {"dat", &Library::dat},
 };
 
-class ChangingFileTest : public BadInputTest {
+void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FileKind &kind, std::ostream *os) { *os << kind.extension; }
+
+// Every file kind meets every change, each pair a test of its own so that they run side by side.
+class ChangingFileTest : public BadInputTest, public ::testing::WithParamInterface<std::tuple<FileKind, ChangeCase>> {
 protected:
     void apply(Change change, const QString &file)
     {
@@ -52,25 +64,25 @@ protected:
     }
 };
 
-TEST_F(ChangingFileTest, ARunWhoseFileChangesStillEndsAndReturnsToReady)
+TEST_P(ChangingFileTest, ARunWhoseFileChangesStillEndsAndReturnsToReady)
 {
-    for (const auto &[extension, valid] : kFiles) {
-        for (const ChangeCase &c : kChanges) {
-            const std::string label = std::string(c.name) + '.' + extension;
-            SCOPED_TRACE(label);
-            heartbeat->setCase(label);
-            const QString file = put(QString::fromStdString(label),
-                                     media::test::readBytes(media::test::library().*valid));
-            select(file);
-            ASSERT_EQ(play(), QString());
-            ASSERT_TRUE(
-                waitUntil([&] { return window->MciPlayer1->position() >= 300 || !window->MciPlayer1->isOpen(); }));
-            apply(c.change, file);
-            EXPECT_TRUE(waitForReady(8000)) << "the run did not end";
-            expectReady();
-        }
-    }
+    const auto &[kind, c] = GetParam();
+    const std::string label = std::string(c.name) + '.' + kind.extension;
+    heartbeat->setCase(label);
+    const QString file = put(QString::fromStdString(label), media::test::readBytes(media::test::library().*kind.valid));
+    select(file);
+    ASSERT_EQ(play(), QString());
+    ASSERT_TRUE(waitUntil([&] { return window->MciPlayer1->position() >= 300 || !window->MciPlayer1->isOpen(); }));
+    apply(c.change, file);
+    EXPECT_TRUE(waitForReady(8000)) << "the run did not end";
+    expectReady();
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ChangingFileTest,
+                         ::testing::Combine(::testing::ValuesIn(kFiles), ::testing::ValuesIn(kChanges)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).extension) + '_' + std::get<1>(info.param).name;
+                         });
 
 } // namespace
 } // namespace discavo::testing

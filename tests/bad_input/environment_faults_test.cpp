@@ -30,19 +30,31 @@ TEST_F(EnvironmentFaultTest, WithTheAutomaticSinkEveryDeviceTypePlaysToItsEndWit
     for (QString Library::*file : {&Library::wavPcm8, &Library::midType0, &Library::mp3}) {
         const QString name = media::test::library().*file;
         SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(playThroughWindow(name, name.toStdString()).played());
+        const PlayOutcome outcome = playThroughWindow(name, name.toStdString());
+        EXPECT_TRUE(outcome.played());
+        EXPECT_TRUE(outcome.ranToEnd);
     }
 }
 
-TEST_F(EnvironmentFaultTest, AnAudioOutputThatCannotStartEndsInTheErrorDialogOrARun)
+TEST_F(EnvironmentFaultTest, AnAudioOutputThatCannotStartEndsInTheHardwareErrorDialog)
 {
-    // Sinks of a sound server or card that this machine may well not have.
+    // Sinks that cannot start: a sound server that is not there, whatever this machine runs,
+    // and OSS, whose device no Debian kernel makes unless told to.
+    const QByteArray pulseServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", path("no-such-sound-server").prepend(QStringLiteral("unix:")).toUtf8());
     for (const char *sink : {"pulsesink", "oss4sink"}) {
         SCOPED_TRACE(sink);
         useEnvironment([&](mci::DeviceEnvironment &e) { e.audioSinkFactory = sink; });
-        for (QString Library::*file : {&Library::wavPcm8, &Library::midType0, &Library::mp3})
-            playThroughWindow(media::test::library().*file, sink);
+        for (QString Library::*file : {&Library::wavPcm8, &Library::midType0, &Library::mp3}) {
+            const PlayOutcome outcome = playThroughWindow(media::test::library().*file, sink);
+            EXPECT_FALSE(outcome.played());
+            EXPECT_EQ(outcome.error, mci::kErrHardware);
+        }
     }
+    if (pulseServer.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", pulseServer);
 }
 
 // What the program writes to standard error while it lives.

@@ -160,7 +160,7 @@ TEST_F(CdaStubFile, FolderIsNotAFile)
 TEST_F(CdaStubFile, UnreadableFileIsAReadError)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
+        GTEST_SKIP() << "root reads any file; the unprivileged run of this test (cdaudio_unreadable_stub) covers it";
     cdtest::writeFile(path("Track01.cda"), cdaStubBytes(distinctiveStub()));
     ASSERT_TRUE(QFile::setPermissions(path("Track01.cda"), QFileDevice::Permissions{}));
     EXPECT_EQ(errorReading(path("Track01.cda")), kErrFileRead);

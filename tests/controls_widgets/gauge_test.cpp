@@ -41,9 +41,23 @@ protected:
     Gauge gauge;
 };
 
+// The design font at 12 pixels, as the cases below were worked out for: every character of
+// a percentage is a 6-pixel cell, a line is 12 pixels high with its baseline 11 down.
+void expectDesignFontMetrics(const QFont &gaugeFont)
+{
+    QFont font = gaugeFont;
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(font);
+    ASSERT_EQ(metrics.horizontalAdvance(QStringLiteral("0%")), 12);
+    ASSERT_EQ(metrics.horizontalAdvance(QStringLiteral("100%")), 24);
+    ASSERT_EQ(metrics.height(), 12);
+    ASSERT_EQ(metrics.ascent(), 11);
+}
+
 // What a gauge of the given size must show: frame, background, bar up to barRight, then the
-// text's pixels inverted, the text placed by the centring formulas and cut to the inside.
-QImage expectedPicture(QSize size, const QFont &gaugeFont, const QString &text, int barRight)
+// text's pixels inverted, its glyphs drawn (without smoothing) from the worked-out baseline
+// origin `textAt` and cut to the inside.
+QImage expectedPicture(QSize size, const QFont &gaugeFont, const QString &text, int barRight, QPoint textAt)
 {
     const QRect inner(1, 1, size.width() - 2, size.height() - 2);
     QImage picture(size, QImage::Format_RGB32);
@@ -54,15 +68,12 @@ QImage expectedPicture(QSize size, const QFont &gaugeFont, const QString &text, 
 
     QFont font = gaugeFont;
     font.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics metrics(font);
-    const int left = (inner.width() - metrics.horizontalAdvance(text) + 1) / 2;
-    const int top = (inner.height() - metrics.height() + 1) / 2;
     QImage mask(size, QImage::Format_ARGB32);
     mask.fill(Qt::transparent);
     QPainter painter(&mask);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QPoint(left, top + metrics.ascent()), text);
+    painter.drawText(textAt, text);
     painter.end();
 
     for (int y = inner.top(); y <= inner.bottom(); ++y)
@@ -81,6 +92,11 @@ int countPixels(const QImage &image, const QRect &area, QRgb colour)
     return count;
 }
 
+// textAt, worked by hand: the text's cells centred in the inside (its width less the text's,
+// plus one, halved and rounded down), and a 12-pixel line centred the same way in its height,
+// with the baseline 11 below its top. For 224 × 24 the inside is 222 × 22: "0%" (12 pixels)
+// starts at (222 - 12 + 1) / 2 = 105, "50%" and "99%" (18) at 102, "100%" (24) at 99; the line
+// at (22 - 12 + 1) / 2 = 5, so the baseline at 16.
 struct GaugeCase {
     const char *name;
     QSize size;
@@ -88,6 +104,7 @@ struct GaugeCase {
     int progress;
     int percent;
     int barRight;
+    QPoint textAt;
 };
 
 void PrintTo(const GaugeCase &c, std::ostream *os) { *os << c.name; }
@@ -101,20 +118,25 @@ TEST_P(GaugeDrawing, ShowsFrameBarAndInvertedPercentPixelForPixel)
     gauge.setMaxValue(c.maxValue);
     gauge.setProgress(c.progress);
 
+    expectDesignFontMetrics(gauge.font());
     ASSERT_EQ(gauge.percentDone(), c.percent);
     const QString text = QStringLiteral("%1%").arg(c.percent);
-    EXPECT_EQ(shown(), expectedPicture(c.size, gauge.font(), text, c.barRight));
+    EXPECT_EQ(shown(), expectedPicture(c.size, gauge.font(), text, c.barRight, c.textAt));
 }
 
 INSTANTIATE_TEST_SUITE_P(DesignExamples, GaugeDrawing,
-                         ::testing::Values(GaugeCase{"Empty", {224, 24}, 1000, 0, 0, 0},
-                                           GaugeCase{"NinetyNinePointNine", {224, 24}, 1000, 999, 99, 220},
-                                           GaugeCase{"AboveMaximumTakenAsMaximum", {224, 24}, 1000, 1500, 100, 223},
-                                           GaugeCase{"HalfWay", {224, 24}, 1000, 500, 50, 111},
-                                           GaugeCase{"MaximumZero", {224, 24}, 0, 700, 0, 0},
-                                           // One pixel more each way moves the text by the formulas' "+ 1".
-                                           GaugeCase{"OddWidthAndHeight", {225, 25}, 1000, 999, 99, 221},
-                                           GaugeCase{"OddWidthAndHeightEmpty", {223, 23}, 1000, 0, 0, 0}),
+                         ::testing::Values(GaugeCase{"Empty", {224, 24}, 1000, 0, 0, 0, {105, 16}},
+                                           GaugeCase{"NinetyNinePointNine", {224, 24}, 1000, 999, 99, 220, {102, 16}},
+                                           GaugeCase{
+                                               "AboveMaximumTakenAsMaximum", {224, 24}, 1000, 1500, 100, 223, {99, 16}},
+                                           GaugeCase{"HalfWay", {224, 24}, 1000, 500, 50, 111, {102, 16}},
+                                           GaugeCase{"MaximumZero", {224, 24}, 0, 700, 0, 0, {105, 16}},
+                                           // One pixel more each way moves the text by the "+ 1": an inside
+                                           // of 223 × 23 puts "99%" at (223 - 18 + 1) / 2 = 103 and the line
+                                           // at (23 - 12 + 1) / 2 = 6, baseline 17.
+                                           GaugeCase{"OddWidthAndHeight", {225, 25}, 1000, 999, 99, 221, {103, 17}},
+                                           // 221 × 21: "0%" at (221 - 12 + 1) / 2 = 105, line at 5, baseline 16.
+                                           GaugeCase{"OddWidthAndHeightEmpty", {223, 23}, 1000, 0, 0, 0, {105, 16}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DesignGauge, EmptyGaugeShowsYellowTextOnBlueAndNoBar)
@@ -173,7 +195,8 @@ TEST_F(DesignGauge, FontColourIsNotUsedForTheText)
     palette.setColor(QPalette::Text, Qt::red);
     gauge.setPalette(palette);
     gauge.setProgress(500);
-    EXPECT_EQ(shown(), expectedPicture({224, 24}, gauge.font(), QStringLiteral("50%"), 111));
+    expectDesignFontMetrics(gauge.font());
+    EXPECT_EQ(shown(), expectedPicture({224, 24}, gauge.font(), QStringLiteral("50%"), 111, {102, 16}));
 }
 
 TEST_F(DesignGauge, HiddenTextLeavesOnlyFrameBackgroundAndBar)

@@ -240,10 +240,15 @@ TEST_F(MprisTest, SeekAndSetPositionCheckTheirArguments)
     expectMoves(stays, [&] { command("SetPosition", {QStringLiteral("--"), track, QStringLiteral("-1")}); });
     EXPECT_EQ(player("PlaybackStatus"), u"<'Playing'>");
 
-    // Arguments of the wrong type never reach the player.
+    // Arguments of the wrong type never reach the player: gdbus runs and refuses them (status
+    // 1 with its reason; -1 would be a gdbus that never ran).
+    const auto refused = [](const PrivateBus::Result &result) {
+        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(result.err.isEmpty());
+    };
     expectMoves(stays, [&] {
-        EXPECT_NE(invoke("Seek", {QStringLiteral("'ten'")}).status, 0);
-        EXPECT_NE(invoke("SetPosition", {QStringLiteral("'not a path'"), QStringLiteral("0")}).status, 0);
+        refused(invoke("Seek", {QStringLiteral("'ten'")}));
+        refused(invoke("SetPosition", {QStringLiteral("'not a path'"), QStringLiteral("0")}));
     });
 }
 

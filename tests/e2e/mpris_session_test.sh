@@ -29,10 +29,15 @@ mpris_status_is Paused || fail "Pause left $(mpris_property PlaybackStatus)"
 mpris_send Play
 mpris_status_is Playing || fail "Play after Pause left $(mpris_property PlaybackStatus)"
 
+# Playback goes on while the bus calls run: the jump lands 10 s on from where it was, plus at
+# most the time the calls took (and 250 ms for the reading), however slow the machine.
+began="$(date +%s%3N)"
 before="$(position_ms)"
 mpris_send Next
 after="$(position_ms)"
-[ "$((after - before))" -ge 9000 ] && [ "$((after - before))" -le 11500 ] || fail "Next moved from $before to $after ms"
+took=$(($(date +%s%3N) - began))
+[ "$((after - before))" -ge 9750 ] && [ "$((after - before))" -le "$((10250 + took))" ] \
+  || fail "Next moved from $before to $after ms in $took ms"
 
 mpris_send Stop
 wait_until 5 "the window to return to idle after Stop" titles_are "Velumo"

@@ -30,16 +30,21 @@ panel_is() { [ "$(panel "$1")" = "$2" ]; }
 clock="$(panel 1)"
 case "$clock" in "$(date +%Y-%m-%d) at "*) ;; *) fail "the status line's clock reads \"$clock\"" ;; esac
 
-a11y watch 40 >"$E2E_WORK/events.txt" &
+# The listener itself is the background job (exec), not a shell running it: the kill below
+# (and the end of a failing test) then ends it, not holding the test's output for its 40 s.
+(exec /usr/bin/python3 "$E2E_DIR/a11y.py" "$E2E_PLAYER_PID" watch 40 >"$E2E_WORK/events.txt") &
 watcher=$!
+DESKTOP_PIDS+=("$watcher")
 wait_until 10 "the listener to be ready" grep -qx listening "$E2E_WORK/events.txt"
 
-wav="$(make_wav tone 6)"
+# 12 s: each reading through the accessibility bus starts a program of its own, slow on a loaded
+# machine, and the value must still have a second to move on after the first one read.
+wav="$(make_wav tone 12)"
 choose_file "$wav"
 press_tool_button "$PLAY"
 wait_until 10 "the titles to name the playing file" titles_are "正在播放文件:tone.wav..."
 wait_until 10 "the gauge on the accessibility bus" a11y_has_progress
-[ "$(reading 4)" = 6000 ] || fail "the gauge's maximum is not the file's length: $(a11y playback "*")"
+[ "$(reading 4)" = 12000 ] || fail "the gauge's maximum is not the file's length: $(a11y playback "*")"
 wait_until 10 "the gauge's value to move" value_above 0
 first="$(reading 2)"
 wait_until 10 "the gauge's value to move on" value_above "$((first + 1000))"

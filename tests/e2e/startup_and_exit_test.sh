@@ -4,15 +4,24 @@
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"
+# The first caption lasts only until the window's first timer tick: a watcher sees it as the X
+# server does, where polling for the window could come too late on a loaded machine.
+(exec "$DISCAVO_TITLE_WATCH" >"$E2E_WORK/titles.txt") &
+watcher=$!
+wait_until 10 "the caption watcher" grep -qx listening "$E2E_WORK/titles.txt"
 start_player
+first_title="$(awk -F'\t' -v id="$MAIN" '$1 == id { print $2; exit }' "$E2E_WORK/titles.txt")"
+kill "$watcher"
 
-[ "$FIRST_TITLE" = "Velumo " ] || fail "first caption is \"$FIRST_TITLE\", expected \"Velumo \" with a trailing blank"
+[ "$first_title" = "Velumo " ] || fail "first caption is \"$first_title\", expected \"Velumo \" with a trailing blank"
 [ "$(icon_name "$MAIN")" = "Velumo" ] || fail "taskbar text is \"$(icon_name "$MAIN")\", expected the application title"
 wait_until 10 'the first timer tick to set the caption "Velumo"' titles_are "Velumo"
 
 read_geometry "$MAIN"
 [ "${GEO_W}x${GEO_H}" = 420x164 ] || fail "client area is ${GEO_W}x${GEO_H}, expected 420x164"
-[ "$((GEO_X - (SCREEN_W - 420) / 2))" -le 1 ] && [ "$((GEO_Y - (SCREEN_H - 164) / 2))" -le 1 ] \
+# Off the centre by at most a pixel either way (the halves round).
+off_x=$((GEO_X - (SCREEN_W - 420) / 2)) off_y=$((GEO_Y - (SCREEN_H - 164) / 2))
+[ "${off_x#-}" -le 1 ] && [ "${off_y#-}" -le 1 ] \
   || fail "window at ($GEO_X,$GEO_Y) is not centred on the screen"
 
 # Below the cool bar the background is still nearly pure blue; above the status bar it is

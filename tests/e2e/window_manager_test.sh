@@ -69,8 +69,15 @@ expect_active_box "关于本软件"
 about="$WINDOW"
 wait_until 10 "the About box above the main window" is_stacked_above "$about" "$MAIN"
 read_geometry "$MAIN"
+# Openbox answers a press on a caption by raising the window with its transients, and each
+# raise rewrites the root window's stacking list, even to the same order: that rewrite is the
+# answer to wait for. The spy prints the list once at its start, then once per rewrite.
+(exec xprop -root -spy _NET_CLIENT_LIST_STACKING >"$E2E_WORK/stacking.txt") &
+DESKTOP_PIDS+=("$!")
+stacking_rewrites() { [ "$(wc -l <"$E2E_WORK/stacking.txt")" -gt "$1" ]; }
+wait_until 10 "the stacking list's first reading" stacking_rewrites 0
 xdotool mousemove "$((GEO_X + GEO_W / 2))" "$((GEO_Y - 8))" click 1
-sleep 1 # the window manager's answer to the click has no event of its own to wait for
+wait_until 10 "the window manager to answer the click on the caption" stacking_rewrites 1
 is_stacked_above "$about" "$MAIN" || fail "raising the main window put it above the About box"
 screenshot about_after_raise
 # The main window takes no input while the box is open: the box keeps the keyboard.

@@ -242,7 +242,7 @@ TEST_P(Transport, PauseTogglesAndResumeContinuesFromThePausedPlace)
 {
     openIt();
     control.play();
-    QThread::msleep(200);
+    ASSERT_TRUE(waitUntil([&] { return control.position() > 0; })); // under way, however slow the machine
     control.pause();
     EXPECT_EQ(control.mode(), TMPModes::mpPaused);
     const int32_t pausedAt = control.position();

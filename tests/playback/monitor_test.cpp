@@ -58,7 +58,9 @@ TEST_F(PlaybackTest, TheFourFramesBecomeTheApplicationIconInTurnAndTheLastOneSta
     ASSERT_EQ(play(), QString());
     ASSERT_TRUE(waitForReady(5000));
     const std::vector<int> shown = changes.frames;
-    QTest::qWait(700); // two idle ticks: nothing puts another icon in place
+    // Two idle ticks: nothing puts another icon in place.
+    ASSERT_TRUE(nextTick());
+    ASSERT_TRUE(nextTick());
 
     // One frame a tick from cd1, wrapping from cd4 back to cd1.
     ASSERT_GE(shown.size(), 6u);

@@ -10,9 +10,12 @@
 #include "support/modal_helpers.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -71,6 +74,23 @@ protected:
     {
         return waitUntil(
             [&] { return window->windowTitle() == QStringLiteral("Velumo") && !window->Gauge1->isVisible(); }, limitMs);
+    }
+
+    // Playback goes on in real time while the steps run, and a loaded machine makes them
+    // slow: a place is checked as the target plus at most the time since the steps began
+    // (and a little for the clock's reading), never against a fixed margin slow steps outrun.
+    void expectPlace(int32_t targetMs, const QElapsedTimer &since) const
+    {
+        constexpr int32_t kSlackMs = 100;
+        const int32_t at = window->MciPlayer1->position();
+        EXPECT_GE(at, targetMs);
+        EXPECT_LE(at, targetMs + since.elapsed() + kSlackMs);
+    }
+    // Waits for the next tick of the window's 300 ms monitor.
+    bool nextTick() const
+    {
+        QSignalSpy tick(window->Timer1, &QTimer::timeout);
+        return tick.wait(3000);
     }
 
     std::vector<std::pair<QAction *, controls::BoundToolButton *>> transportPairs() const

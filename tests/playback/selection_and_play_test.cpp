@@ -148,21 +148,24 @@ TEST_F(PlaybackTest, PlayWhilePlayingStartsAgainFromTheBeginning)
     select(wav("again.wav", 4000));
     play();
     ASSERT_TRUE(waitUntil([&] { return window->MciPlayer1->position() >= 1000; }, 3000));
+    QElapsedTimer since;
+    since.start();
     play();
-    EXPECT_LT(window->MciPlayer1->position(), 500);
+    expectPlace(0, since);
     EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
 }
 
 TEST_F(PlaybackTest, ASelectionDuringPlaybackKeepsPlayingAndKeepsItsCaptionUntilTheEnd)
 {
-    select(wav("first.wav", 1200));
+    // Long enough to outlast the choice in the dialog and a tick on a loaded machine.
+    select(wav("first.wav", 3000));
     play();
     select(wav("second.wav", 300));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:second.wav"));
-    QTest::qWait(400); // at least one tick while the first file still plays
+    ASSERT_TRUE(nextTick()); // a tick while the first file still plays
     EXPECT_EQ(window->windowTitle(), QStringLiteral("已打开文件:second.wav"));
     EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
-    ASSERT_TRUE(waitForReady(4000));
+    ASSERT_TRUE(waitForReady(6000));
     EXPECT_EQ(window->MciPlayer1->fileName(), path("second.wav"));
 }
 

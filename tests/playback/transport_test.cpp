@@ -4,8 +4,6 @@
 
 #include "mainwindow/command_table.h"
 
-#include <QTest>
-
 #include <algorithm>
 
 namespace discavo::testing {
@@ -23,15 +21,33 @@ protected:
         ASSERT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
     }
     int32_t position() { return window->MciPlayer1->position(); }
-    // After a move to the end, resume either starts the file again or leaves it stopped
-    // there for the monitor to end the run; the device chooses.
-    void expectRestartedOrEnded()
+    // Runs a command on the playing device and checks that it left the place as it was.
+    void expectStays(QAction *command)
     {
-        const bool restarted = window->MciPlayer1->mode() == TMPModes::mpPlaying && position() < 1000;
-        if (!restarted) {
-            ASSERT_TRUE(waitForReady(1000));
-            expectReady();
-        }
+        QElapsedTimer since;
+        since.start();
+        const int32_t before = position();
+        command->trigger();
+        expectPlace(before, since);
+        EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    }
+    // Waits for the icon's next frame, which the monitor's next tick shows while a run lasts.
+    bool nextIconFrame()
+    {
+        const int32_t frame = mainwindow::unitState.IconFrame;
+        return waitUntil([&] { return mainwindow::unitState.IconFrame != frame; }, 3000);
+    }
+    // Runs a command that moves a WAV's device to the end of the medium and resumes: stopped
+    // there, not paused, the device refuses to resume, and the media control's fallback, play,
+    // starts the file again from its beginning (a play at the end with nothing armed rewinds).
+    void expectRestartedBy(QAction *command)
+    {
+        QElapsedTimer since;
+        since.start();
+        command->trigger();
+        EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+        expectPlace(0, since);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("正在播放文件:long.wav..."));
     }
     // Puts the playing device at `ms` as the user would find it there.
     void playFrom(int32_t ms)
@@ -48,8 +64,10 @@ TEST_F(TransportTest, StopEndsTheRunAndPlayStartsFromTheBeginning)
     window->Control_stop->trigger();
     ASSERT_TRUE(waitForReady(1000));
     expectReady();
+    QElapsedTimer since;
+    since.start();
     play();
-    EXPECT_LT(position(), 400);
+    expectPlace(0, since);
     EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
 }
 
@@ -62,20 +80,21 @@ TEST_F(TransportTest, PauseHoldsTheGaugeWhileTheIconKeepsCyclingAndResumeGoesOnF
     EXPECT_FALSE(window->ToolButton_pause->isEnabled());
     EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPaused);
     const int32_t pausedAt = position();
-    QTest::qWait(350);
+    ASSERT_TRUE(nextIconFrame()); // the gauge follows the pause
     const int progress = window->Gauge1->progress();
-    const int frame = mainwindow::unitState.IconFrame;
-    QTest::qWait(700); // two more ticks
+    // Two more ticks: the icon moves on, the gauge does not.
+    ASSERT_TRUE(nextIconFrame());
+    ASSERT_TRUE(nextIconFrame());
     EXPECT_EQ(window->Gauge1->progress(), progress);
-    EXPECT_NE(mainwindow::unitState.IconFrame, frame);
     EXPECT_TRUE(window->Gauge1->isVisible());
 
+    QElapsedTimer since;
+    since.start();
     window->Control_resume->trigger();
     EXPECT_TRUE(window->Control_pause->isEnabled());
     EXPECT_TRUE(window->ToolButton_pause->isEnabled());
     EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
-    EXPECT_GE(position(), pausedAt);
-    EXPECT_LT(position(), pausedAt + 300);
+    expectPlace(pausedAt, since);
 }
 
 TEST_F(TransportTest, JumpsThatWouldLeaveTheMediumLeaveThePositionAndPlayOn)
@@ -83,31 +102,24 @@ TEST_F(TransportTest, JumpsThatWouldLeaveTheMediumLeaveThePositionAndPlayOn)
     startLongFile();
     // 3 s in, ten seconds back would be before the start: refused.
     playFrom(3000);
-    int32_t before = position();
-    window->Control_back->trigger();
-    EXPECT_GE(position(), before);
-    EXPECT_LT(position(), before + 300);
-    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    expectStays(window->Control_back);
 
     // 5 s before the end, ten seconds on would be past it: refused.
     playFrom(10000);
-    before = position();
-    window->Control_next->trigger();
-    EXPECT_GE(position(), before);
-    EXPECT_LT(position(), before + 300);
-    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    expectStays(window->Control_next);
 }
 
 TEST_F(TransportTest, JumpsInsideTheMediumMoveByTenSeconds)
 {
     startLongFile();
+    // Each jump starts from wherever playback has got to since the move to 1 s.
+    QElapsedTimer since;
+    since.start();
     playFrom(1000);
     window->Control_next->trigger();
-    EXPECT_GE(position(), 11000);
-    EXPECT_LT(position(), 11300);
+    expectPlace(11000, since);
     window->Control_back->trigger();
-    EXPECT_GE(position(), 1000);
-    EXPECT_LT(position(), 1600);
+    expectPlace(1000, since);
     EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
 }
 
@@ -115,22 +127,16 @@ TEST_F(TransportTest, ForwardFromExactlyTenSecondsBeforeTheEndBehavesAsNextSegme
 {
     startLongFile();
     window->MciPlayer1->setPosition(5000);
-    window->Control_next->trigger();
-    expectRestartedOrEnded();
+    expectRestartedBy(window->Control_next);
 }
 
 TEST_F(TransportTest, NextSegmentGoesToTheEndAndPreviousSegmentLeavesAudioAlone)
 {
     startLongFile();
     playFrom(4000);
-    const int32_t before = position();
-    window->control_prev->trigger(); // no frames to step on an audio device
-    EXPECT_GE(position(), before);
-    EXPECT_LT(position(), before + 300);
-    EXPECT_EQ(window->MciPlayer1->mode(), TMPModes::mpPlaying);
+    expectStays(window->control_prev); // no frames to step on an audio device
 
-    window->control_last->trigger();
-    expectRestartedOrEnded();
+    expectRestartedBy(window->control_last);
 }
 
 // The order in which the transport items and buttons change between enabled and disabled.
