@@ -97,6 +97,16 @@ TEST(DeviceFactory, DeviceTypeFollowsTheExtensionIgnoringCase)
         EXPECT_EQ(mci::deviceTypeForPath(QString::fromUtf8(path)), type) << path;
 }
 
+// A program stream holds MPEG audio frames beside its pictures: it opens as a film, never
+// as the sound alone.
+TEST(DeviceOpen, AProgramStreamIsAFilmNotItsSound)
+{
+    for (const QString &film : {library().mpg, library().dat}) {
+        auto device = mci::openDevice(film, testEnvironment());
+        EXPECT_TRUE(device->hasVideo()) << film.toStdString();
+    }
+}
+
 TEST(DeviceOpen, AMissingDecoderIsNamed)
 {
     try {

@@ -11,19 +11,6 @@
 
 namespace discavo::mci {
 
-namespace {
-
-// MPEG audio by its name.
-bool isMpegAudioName(const QByteArray &path)
-{
-    const qsizetype dot = path.lastIndexOf('.');
-    if (dot < 0 || path.indexOf('/', dot) >= 0)
-        return false;
-    return isMpegAudioExtension(path.mid(dot + 1).toLower());
-}
-
-} // namespace
-
 std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::string &deviceType,
                                           const std::shared_ptr<const DeviceEnvironment> &environment)
 {
@@ -37,7 +24,7 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
     };
     source.subtitles = [path = file.path()] { return subtitlesForFilm(path); };
     // MPEG audio that libmpg123 did not take: sound by its kind all the same.
-    source.soundOnly = deviceType == "mpegvideo" && isMpegAudioName(file.path());
+    source.soundOnly = deviceType == "mpegvideo" && isMpegAudioPath(file.path());
     if (deviceType == "mpegvideo" && !source.soundOnly)
         source.knownLength = programStreamLength(
             file.read(0, kProgramStreamWindow),

@@ -1,5 +1,6 @@
 #include "media/mci/devices/mpeg_audio_device.h"
 
+#include "media/mci/devices/mpeg_extensions.h"
 #include "media/mci/devices/mpg123_library.h"
 #include "media/mci/engine/pipeline_device.h"
 #include "media/mci/error_table.h"
@@ -161,6 +162,8 @@ std::unique_ptr<Device> openMpegAudioDevice(const MediaFile &file, const std::st
 {
     // Two agreeing frame headers at its start, as a parser would want them: random bytes that
     // only look like one frame are left to GStreamer's type finding.
+    if (!isMpegAudioPath(file.path()))
+        return nullptr; // a program stream holds MPEG audio frames too, beside its pictures
     const auto read = [&file](int64_t offset, int64_t count) { return file.read(offset, count); };
     const std::optional<nanoseconds> estimate = mpegAudioEstimate(read, file.size());
     if (!estimate)

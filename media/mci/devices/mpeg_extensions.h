@@ -30,4 +30,13 @@ inline bool isMpegExtension(const QByteArray &extension)
            || std::ranges::find(kMpegOtherExtensions, ext) != kMpegOtherExtensions.end();
 }
 
+// A file named as MPEG audio: the extension after its name's last dot.
+inline bool isMpegAudioPath(const QByteArray &path)
+{
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot < 0 || path.indexOf('/', dot) >= 0)
+        return false;
+    return isMpegAudioExtension(path.mid(dot + 1).toLower());
+}
+
 } // namespace discavo::mci
