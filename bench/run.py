@@ -39,10 +39,12 @@ VIDEO = ["avi", "mpg"] + list(REAL_VIDEO)
 
 
 class Bench:
-    def __init__(self, build: Path, runs: int, idle_seconds: int, only: str, files: str, without: str):
+    def __init__(self, build: Path, runs: int, mapped_runs: int, idle_seconds: int, only: str, files: str,
+                 without: str):
         self.app = build / "bench" / "app"
         self.program = build / "app" / "discavo"
         self.runs = runs
+        self.mapped_count = mapped_runs
         self.idle_seconds = idle_seconds
         self.only = only.split(",") if only else []
         self.video = [f for f in VIDEO if not files or f in files.split(",")]
@@ -137,13 +139,35 @@ class Bench:
                         self.record("start to first paint", "-", subject, run,
                                     (int(line.split()[1]) - start) / 1e6, "ms")
 
+    def private_pulseaudio(self, env):
+        """A PulseAudio with a null sink, private to this run, as a desktop has one; returns
+        the process and the environment that reaches it."""
+        pulse = self.files / "pulse"
+        pulse.mkdir(mode=0o700, exist_ok=True)
+        env = dict(env, PULSE_SERVER=f"unix:{pulse}/native", PULSE_RUNTIME_PATH=str(pulse),
+                   PULSE_STATE_PATH=str(pulse))
+        server = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "-n", "--use-pid-file=no", "--exit-idle-time=-1",
+             "--load=module-null-sink sink_name=bench_sink rate=44100 channels=2",
+             f"--load=module-native-protocol-unix socket={pulse}/native auth-anonymous=1"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
+                return server, env
+            time.sleep(0.05)
+        server.terminate()
+        server.wait()
+        sys.exit("bench: PulseAudio did not start")
+
     def start_to_mapped(self):
         """Start to the main window mapped on the X server, as a user starts it: the real
         program (no file) and the bare window in turn, under a window manager and with a
-        session bus, timed from outside by map_watch."""
+        session bus, timed from outside by map_watch; once with a private PulseAudio, once
+        with no sound server at all."""
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
                                stdout=subprocess.PIPE, text=True)
         env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().strip())
+        env.pop("DISCAVO_TEST_AUDIO_SINK", None)  # the program as a user starts it
         manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             for _ in range(100):  # the manager announces itself on the root window
@@ -151,29 +175,39 @@ class Bench:
                         ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True).stdout:
                     break
                 time.sleep(0.05)
-            subjects = {"discavo": [str(self.program)], "bare Qt window": [str(self.app / "bare_window"), "shown"]}
-            for run in range(max(20, self.runs)):
-                for subject, argv in subjects.items():
-                    done = subprocess.run([str(self.app / "map_watch")] + argv, env=env, capture_output=True,
-                                          text=True, timeout=60)
-                    figures = {key: float(value) for key, _, value in
-                               (line.partition(" ") for line in done.stdout.splitlines())
-                               if key in ("map_ms", "cpu_ms", "queued_ms", "libraries")}
-                    if "map_ms" not in figures:
-                        continue
-                    measure = "start to window mapped (window manager)"
-                    self.record(measure, "-", subject, run, figures["map_ms"], "ms")
-                    self.record(f"{measure}: CPU by then", "-", subject, run, figures["cpu_ms"], "ms")
-                    # What no load changes: the shared objects loaded by then.
-                    self.record(f"{measure}: libraries loaded", "-", subject, run, figures["libraries"], "")
-                    # What a busy machine adds most: the main thread's wait for a CPU.
-                    self.record(f"{measure}: less waits for a CPU", "-", subject, run,
-                                figures["map_ms"] - figures["queued_ms"], "ms")
+            server, with_sound = self.private_pulseaudio(env)
+            try:
+                self.mapped_runs("start to window mapped (window manager, PulseAudio)", with_sound)
+            finally:
+                server.terminate()
+                server.wait()
+            # A named server that is not there: nothing answers, and nothing is spawned.
+            without = dict(env, PULSE_SERVER=f"unix:{self.files}/no-sound-server")
+            self.mapped_runs("start to window mapped (window manager, no sound server)", without)
         finally:
             manager.terminate()
             bus.terminate()
             manager.wait()
             bus.wait()
+
+    def mapped_runs(self, measure, env):
+        subjects = {"discavo": [str(self.program)], "bare Qt window": [str(self.app / "bare_window"), "shown"]}
+        for run in range(self.mapped_count):
+            for subject, argv in subjects.items():
+                done = subprocess.run([str(self.app / "map_watch")] + argv, env=env, capture_output=True,
+                                      text=True, timeout=60)
+                figures = {key: float(value) for key, _, value in
+                           (line.partition(" ") for line in done.stdout.splitlines())
+                           if key in ("map_ms", "cpu_ms", "queued_ms", "libraries")}
+                if "map_ms" not in figures:
+                    continue
+                self.record(measure, "-", subject, run, figures["map_ms"], "ms")
+                self.record(f"{measure}: CPU by then", "-", subject, run, figures["cpu_ms"], "ms")
+                # What no load changes: the shared objects loaded by then.
+                self.record(f"{measure}: libraries loaded", "-", subject, run, figures["libraries"], "")
+                # What a busy machine adds most: the main thread's wait for a CPU.
+                self.record(f"{measure}: less waits for a CPU", "-", subject, run,
+                            figures["map_ms"] - figures["queued_ms"], "ms")
 
     def opens(self):
         count = 6
@@ -368,9 +402,10 @@ def goals(groups):
     m = lambda *key: median_of(groups, *key)
     check("start to first paint ≤ 1.3× bare Qt window", m("start to first paint", "-", "discavo"),
           1.3 * (m("start to first paint", "-", "bare Qt window") or 0) or None)
-    check("start to window mapped ≤ 1.3× bare Qt window",
-          m("start to window mapped (window manager)", "-", "discavo"),
-          1.3 * (m("start to window mapped (window manager)", "-", "bare Qt window") or 0) or None)
+    for sound in ["PulseAudio", "no sound server"]:
+        measure = f"start to window mapped (window manager, {sound})"
+        check(f"{measure} ≤ 1.3× bare Qt window", m(measure, "-", "discavo"),
+              1.3 * (m(measure, "-", "bare Qt window") or 0) or None)
     for fmt in GST_FORMATS:
         for which in ["first", "later"]:
             measure = f"{which} open to playing"
@@ -411,6 +446,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", type=Path, required=True)
     parser.add_argument("--runs", type=int, default=3, help="processes per player and file")
+    parser.add_argument("--mapped-runs", type=int, default=20,
+                        help="start-up runs of each window, in turn, with a sound server and without")
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--only", default="",
                         help="comma-separated: paint,mapped,open,play (or screen, natural),session,idle,cost")
@@ -420,7 +457,7 @@ def main():
     args = parser.parse_args()
 
     load_before = os.getloadavg()
-    bench = Bench(args.build, args.runs, args.idle_seconds, args.only, args.files, args.without)
+    bench = Bench(args.build, args.runs, args.mapped_runs, args.idle_seconds, args.only, args.files, args.without)
     bench.run()
     load_after = os.getloadavg()
 
