@@ -329,7 +329,7 @@ class Bench:
     def run(self):
         self.start_xvfb()
         try:
-            if not self.only or set(self.only) - {"paint", "mapped"}:  # start-up needs no files
+            if not self.only or set(self.only) - {"paint", "mapped", "idle"}:  # start-up and idle need no files
                 self.make_files()
             # GStreamer's plugin registry is brought up to date before any timed run.
             subprocess.run(["gst-inspect-1.0"], env=self.env, capture_output=True, timeout=300)
@@ -372,7 +372,7 @@ def add_cost_per_frame(groups):
 
 
 def table(groups):
-    lines = [f"{'measure':48} {'file':20} {'subject':16} {'median':>9} {'min–max':>19} {'n':>3}  ratio ours/peer"]
+    lines = [f"{'measure':64} {'file':8} {'subject':16} {'median':>9} {'min–max':>19} {'n':>3}  ratio ours/peer"]
     for (measure, fmt), subjects in groups.items():
         ours = subjects.get("discavo")
         ours_median = statistics.median(ours[0]) if ours else None
@@ -381,7 +381,7 @@ def table(groups):
             ratio = ""
             if subject != "discavo" and ours_median is not None and median > 0:
                 ratio = f"{ours_median / median:.2f}×"
-            lines.append(f"{measure:48} {fmt:20} {subject:16} {median:9.3f} "
+            lines.append(f"{measure:64} {fmt:8} {subject:16} {median:9.3f} "
                          f"{min(values):9.3f}–{max(values):<9.3f} {len(values):3}  {ratio:7} {unit}")
     return "\n".join(lines)
 
