@@ -1,5 +1,6 @@
 #include "app/process_setup.h"
 
+#include "controls/accessibility.h"
 #include "controls/application_shell.h"
 #include "controls/font_faces.h"
 #include "controls/icon_resources.h"
@@ -26,6 +27,7 @@ void prepareApplication(controls::ApplicationShell &application)
     QCoreApplication::setApplicationName(QStringLiteral("discavo"));
     QCoreApplication::setApplicationVersion(mainwindow::kFileVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("discavo"));
+    controls::installAccessibleFactory();
     controls::installFontSubstitutions();
     controls::installPlatformTranslations();
     QApplication::setWindowIcon(controls::loadIconResource(u"MAINICON"));

@@ -13,8 +13,8 @@ namespace discavo::controls {
 class Gauge;
 class StatusBar;
 
-// Installs the factory that gives a Gauge and a StatusBar their accessible interfaces.
-// Each of those widgets calls it when made; the later calls do nothing.
+// Installs the factory that gives a Gauge and a StatusBar their accessible interfaces, once
+// at the program's start (later calls do nothing): the widgets themselves know nothing of it.
 void installAccessibleFactory();
 
 // Tell assistive technology what changed (nothing is sent while none listens): the gauge's

@@ -29,7 +29,6 @@ Gauge::Gauge(QWidget *parent) : QWidget(parent)
 {
     // Every pixel comes from the composed picture, so nothing beneath needs erasing.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    installAccessibleFactory();
 }
 
 void Gauge::setMinValue(int value)

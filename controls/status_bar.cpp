@@ -34,7 +34,6 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent), m_sizeGrip(new QSizeGri
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFixedHeight(kHeight);
-    installAccessibleFactory();
 }
 
 void StatusBar::setPanelText(int panel, const QString &text)

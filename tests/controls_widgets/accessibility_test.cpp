@@ -3,6 +3,7 @@
 // (QAccessible::isActive(), which the offscreen platform never is): the end-to-end
 // accessibility test hears them on the accessibility bus.
 
+#include "controls/accessibility.h"
 #include "controls/gauge.h"
 #include "controls/status_bar.h"
 
@@ -15,6 +16,14 @@
 
 namespace discavo::controls {
 namespace {
+
+// The program installs the factory as it starts; so do these tests.
+class AccessibleFactory : public ::testing::Environment {
+public:
+    void SetUp() override { installAccessibleFactory(); }
+};
+[[maybe_unused]] const ::testing::Environment *const kFactory = ::testing::AddGlobalTestEnvironment(
+    new AccessibleFactory);
 
 TEST(AccessibleGauge, IsAProgressBarWithItsValueAndPercentage)
 {
