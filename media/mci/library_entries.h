@@ -3,6 +3,9 @@
 // Entry points of a C library resolved at its first use instead of being linked: a library
 // that only some files need (and the ones it pulls in) then costs no start of the program.
 
+#include "media/mci/device.h"
+#include "media/mci/error_table.h"
+
 #include <QLibrary>
 
 #include <optional>
@@ -47,6 +50,18 @@ std::optional<Entries> loadEntries(QLibrary &library, Fill fill, std::string &fa
         return std::nullopt;
     }
     return entries;
+}
+
+// The entries `resolve` fills, resolved once per process (one `Entries` type, one library);
+// throws MciError (cannot load driver) with the reason at every call while they are missing.
+template <typename Entries>
+const Entries &resolvedOnce(std::optional<Entries> (*resolve)(std::string &failure))
+{
+    static std::string failure;
+    static const std::optional<Entries> loaded = resolve(failure);
+    if (!loaded)
+        throw MciError{kErrCannotLoadDriver, failure};
+    return *loaded;
 }
 
 } // namespace discavo::mci

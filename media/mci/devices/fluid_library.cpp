@@ -45,13 +45,6 @@ std::optional<FluidLibrary> resolveAll(std::string &failure)
 
 } // namespace
 
-const FluidLibrary &FluidLibrary::get()
-{
-    static std::string failure;
-    static const std::optional<FluidLibrary> loaded = resolveAll(failure);
-    if (!loaded)
-        throw MciError{kErrCannotLoadDriver, failure};
-    return *loaded;
-}
+const FluidLibrary &FluidLibrary::get() { return resolvedOnce(&resolveAll); }
 
 } // namespace discavo::mci

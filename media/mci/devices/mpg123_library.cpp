@@ -46,13 +46,6 @@ std::optional<Mpg123Library> resolveAll(std::string &failure)
 
 } // namespace
 
-const Mpg123Library &Mpg123Library::get()
-{
-    static std::string failure;
-    static const std::optional<Mpg123Library> loaded = resolveAll(failure);
-    if (!loaded)
-        throw MciError{kErrCannotLoadDriver, failure};
-    return *loaded;
-}
+const Mpg123Library &Mpg123Library::get() { return resolvedOnce(&resolveAll); }
 
 } // namespace discavo::mci

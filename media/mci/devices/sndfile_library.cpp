@@ -29,13 +29,6 @@ std::optional<SndfileLibrary> resolveAll(std::string &failure)
 
 } // namespace
 
-const SndfileLibrary &SndfileLibrary::get()
-{
-    static std::string failure;
-    static const std::optional<SndfileLibrary> loaded = resolveAll(failure);
-    if (!loaded)
-        throw MciError{kErrCannotLoadDriver, failure};
-    return *loaded;
-}
+const SndfileLibrary &SndfileLibrary::get() { return resolvedOnce(&resolveAll); }
 
 } // namespace discavo::mci
