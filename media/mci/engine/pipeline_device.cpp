@@ -53,7 +53,7 @@ GstPipelineDevice::GstPipelineDevice(std::string deviceType, PipelineSource sour
     // Every message of this pipeline is made after this number: open's wait counts them all.
     commandSince_ = gst_util_seqnum_next();
     s_.restartedAt = commandSince_;
-    streams_->environment = *environment_;
+    streams_->links.setEnvironment(*environment_);
     try {
         build(source);
         open(source);
@@ -204,9 +204,7 @@ void GstPipelineDevice::seekPaused(const states::SeekPaused &seek, MessageId num
     keepQueued(paused);
     if (paused.failure)
         throw MciError(*paused.failure);
-    streams_->pcm.stopFrame.store(streams_->pcm.source && seek.stop >= 0 ? int64_t(gst_util_uint64_scale_round(
-                                      uint64_t(seek.stop), uint64_t(streams_->pcm.sampleRate), GST_SECOND))
-                                                                         : -1);
+    streams_->pcm.armStop(seek.stop);
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     GstEvent *event = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, seek.start, GST_SEEK_TYPE_SET,
                                          seek.stop); // -1 also clears an earlier end
@@ -225,7 +223,7 @@ int64_t GstPipelineDevice::heardNs() const
     // The place being heard is the audio output's; the pipeline's answer is the furthest
     // of its sinks, which runs ahead while the sound is still on its way.
     gint64 position = -1;
-    const gst::ElementPtr audio = streams_->audioOutput();
+    const gst::ElementPtr audio = streams_->links.audioOutput();
     if (audio && gst_element_query_position(audio.get(), GST_FORMAT_TIME, &position) && position >= 0)
         return std::clamp<int64_t>(position, 0, s_.lengthNs);
     if (pipeline_ && gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) && position >= 0)

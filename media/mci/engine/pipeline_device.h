@@ -7,7 +7,8 @@
 //    sink on the picture's own window, or handed to the GUI thread frame by frame).
 //  - A PcmSource (libsndfile, FluidSynth, libmpg123) that renders float samples into an
 //    appsrc linked straight to the output stage.
-// This class is the GUI thread's side; pipeline_streams.h is the streaming threads' side.
+// This class is the GUI thread's side; pipeline_streams.h is the streaming threads' side (the
+// PCM feed, the pad links and subtitles, the frame hand-over), which it calls, never reaches into.
 //
 // The device is one state machine (pipeline_states.h holds its table, docs/ARCHITECTURE.md
 // shows it): every command and every bus message is an event that handle() turns into a

@@ -15,14 +15,14 @@ using gst::toMs;
 bool GstPipelineDevice::hasVideo() const
 {
     checkThread(__func__);
-    return streams_->links.video;
+    return streams_->links.hasVideo();
 }
 
 FrameRate GstPipelineDevice::frameRate() const
 {
     if (!hasVideo())
         return {};
-    return streams_->frameRate();
+    return streams_->links.frameRate();
 }
 
 int64_t GstPipelineDevice::timeToFrame(Ms time) const

@@ -71,7 +71,7 @@ void GstPipelineDevice::build(PipelineSource &source)
     pipeline_ = gst::adopt(gst_pipeline_new("mci-device"));
     bus_.reset(gst_element_get_bus(pipeline_.get()));
     trap_ = std::make_unique<ErrorTrap>(pipeline_.get());
-    streams_->links.pipeline = pipeline_.get();
+    streams_->links.setPipeline(pipeline_.get());
     if (source.pcm)
         buildPcm(std::move(source.pcm));
     else
@@ -81,14 +81,14 @@ void GstPipelineDevice::build(PipelineSource &source)
 void GstPipelineDevice::buildPcm(std::unique_ptr<PcmSource> pcm)
 {
     gst::ElementPtr appsrc = gst::makeElement("appsrc");
-    streams_->feed(appsrc.get(), std::move(pcm));
+    streams_->pcm.feed(appsrc.get(), std::move(pcm));
     AudioOutputStage output = makeAudioOutputStage(*environment_);
     if (output.silent)
         throw noSoundOutputError(); // wave and MIDI are sound only
     gst_bin_add_many(GST_BIN(pipeline_.get()), appsrc.get(), output.bin.get(), nullptr);
     if (!gst_element_link(appsrc.get(), output.bin.get()))
         throw MciError{kErrNoAudioOutput, {}};
-    streams_->linkOutput(output.bin.get());
+    streams_->links.linkOutput(output.bin.get());
 }
 
 void GstPipelineDevice::buildDecoded(PipelineSource &source)
@@ -98,18 +98,18 @@ void GstPipelineDevice::buildDecoded(PipelineSource &source)
         if (pipeline_)
             deliver(states::Closed{0});
     });
-    streams_->frames.window = window_.get();
+    streams_->frames.attachWindow(window_.get());
     // The picture's X window costs the open a round of X requests: it is made only where
     // there may be a picture.
     if (!source.soundOnly)
-        streams_->frames.surface = SurfaceSink::attachTo(*window_);
-    streams_->subtitles = std::move(source.subtitles);
+        streams_->frames.drawOnSurfaceOf(*window_);
+    streams_->links.setSubtitles(std::move(source.subtitles));
     gst::ElementPtr element = source.makeElement();
     gst::ElementPtr decode = gst::makeElement("decodebin");
     gst_bin_add_many(GST_BIN(pipeline_.get()), element.get(), decode.get(), nullptr);
     if (!gst_element_link(element.get(), decode.get()))
         throw MciError{kErrInvalidFile, {}};
-    streams_->linkPadsOf(decode.get());
+    streams_->links.linkPadsOf(decode.get());
 }
 
 void GstPipelineDevice::open(const PipelineSource &source)
@@ -126,7 +126,7 @@ void GstPipelineDevice::open(const PipelineSource &source)
     const PipelineStreams::Outcome outcome = streams_->outcome();
     if (outcome.linkError)
         throw MciError(*outcome.linkError);
-    if (!streams_->pcm.source && !outcome.audio && !outcome.video)
+    if (!streams_->pcm.isFeeding() && !outcome.audio && !outcome.video)
         throw MciError{kErrInvalidFile, {}};
     const int64_t length = openedLength(source, wait);
     if (outcome.audio && outcome.audioSilent) {
@@ -141,7 +141,7 @@ void GstPipelineDevice::open(const PipelineSource &source)
     if (wait.failure)
         throw MciError(*wait.failure);
     handle(states::Opened{length});
-    streams_->pcm.opened = true;
+    streams_->pcm.markOpened();
     if (measure_)
         measure_->yieldToPlayback(); // what is left of the count waits behind the playback
     ensureMainContextRuns();
@@ -154,8 +154,8 @@ int64_t GstPipelineDevice::openedLength(const PipelineSource &source, Waiting &w
 {
     if (const std::optional<nanoseconds> exact = measure_ ? measure_->result() : std::nullopt)
         return exact->count();
-    if (streams_->pcm.source)
-        return duration_cast<nanoseconds>(streams_->pcm.length).count();
+    if (streams_->pcm.isFeeding())
+        return duration_cast<nanoseconds>(streams_->pcm.length()).count();
     const int64_t duration = waitForDuration(wait);
     if (duration < 0)
         throw MciError{kErrEndlessStream, {}};

@@ -4,7 +4,7 @@
 // scaled beforehand to the picture's size: one pass from the decoded frame into the shared
 // memory the X server reads, instead of a hand-over to the GUI thread that scales the frame
 // again into Qt's backing store. Used where the program runs on X11; elsewhere frames are
-// handed to the window (PipelineStreams' appsink).
+// handed to the window (FrameHandover's appsink).
 
 #include "media/mci/engine/gst_support.h"
 
