@@ -6,13 +6,14 @@
 # <build>/Testing/e2e-retries.log), and named again in the closing summary
 # (<build>/Testing/retried.txt), since a test that passes only on retry is a fault to find.
 # Any other test that fails once fails the run.
-# Most tests wait on real-time playback, X servers and sound servers rather than compute, so
-# more run at once than there are cores; the few that compute say so (PROCESSORS) or hold a
-# lock of their own (RESOURCE_LOCK). DISCAVO_TEST_JOBS sets how many.
+# As many run at once as there are cores: twice as many took no less time on a loaded two-core
+# machine, and a first open under that load outlasted the end-to-end tests' bounds. The few
+# that compute say so (PROCESSORS) or hold a lock of their own (RESOURCE_LOCK).
+# DISCAVO_TEST_JOBS sets how many.
 set -euo pipefail
 build="$1"
 shift
-jobs="${DISCAVO_TEST_JOBS:-$(($(nproc) * 2))}"
+jobs="${DISCAVO_TEST_JOBS:-$(nproc)}"
 failed_log="$build/Testing/Temporary/LastTestsFailed.log"
 retries="$build/Testing/e2e-retries.log"
 summary="$build/Testing/retried.txt"
