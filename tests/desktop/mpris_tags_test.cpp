@@ -256,6 +256,21 @@ protected:
     }
     QString metadata() { return bus.property(service->serviceName(), kPlayer, QStringLiteral("Metadata")); }
 
+    // gdbus monitor on the player's signals, line-buffered so each arrives as it is printed;
+    // returns once it has said what it monitors.
+    void watchSignals(QProcess &monitor)
+    {
+        monitor.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        monitor.setProcessEnvironment(environment);
+        monitor.start(QStringLiteral("stdbuf"),
+                      {QStringLiteral("-oL"), QStringLiteral("gdbus"), QStringLiteral("monitor"),
+                       QStringLiteral("--session"), QStringLiteral("--dest"), service->serviceName()});
+        ASSERT_TRUE(monitor.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return monitor.bytesAvailable() > 0; }, 5000));
+    }
+
     QTemporaryDir cache;
     PrivateBus bus;
     std::unique_ptr<desktop::MprisService> service;
@@ -299,16 +314,7 @@ TEST_F(MprisTagsTest, TheTitleIsAnnouncedWhenRead)
     const QString file = path("announced.mp3");
     writeMp3(file, id3v2Tag(3, {utf16Frame("TIT2", QStringLiteral("宣布的标题"))}), {});
     QProcess monitor;
-    monitor.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    monitor.setProcessEnvironment(environment);
-    // Line-buffered, so each signal arrives as it is printed.
-    monitor.start(QStringLiteral("stdbuf"),
-                  {QStringLiteral("-oL"), QStringLiteral("gdbus"), QStringLiteral("monitor"),
-                   QStringLiteral("--session"), QStringLiteral("--dest"), service->serviceName()});
-    ASSERT_TRUE(monitor.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return monitor.bytesAvailable() > 0; }, 5000)); // it says what it monitors
+    ASSERT_NO_FATAL_FAILURE(watchSignals(monitor));
     window->selectAndPlay(file);
     QString seen;
     EXPECT_TRUE(waitUntil(
@@ -325,15 +331,7 @@ TEST_F(MprisTagsTest, TheDiscTrackFollowsThePlacePlayed)
 {
     const QString sheet = writeDisc(path("邓丽君 - 淡淡幽情.cue"));
     QProcess monitor;
-    monitor.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    monitor.setProcessEnvironment(environment);
-    monitor.start(QStringLiteral("stdbuf"),
-                  {QStringLiteral("-oL"), QStringLiteral("gdbus"), QStringLiteral("monitor"),
-                   QStringLiteral("--session"), QStringLiteral("--dest"), service->serviceName()});
-    ASSERT_TRUE(monitor.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return monitor.bytesAvailable() > 0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(watchSignals(monitor));
     window->selectAndPlay(sheet);
     QString seen;
     ASSERT_TRUE(waitUntil([&] { return (seen = metadata()).contains(QStringLiteral("独上西楼")); }, 10000))
