@@ -81,7 +81,7 @@ void MprisPlayerAdaptor::Stop()
 {
     if (!begin())
         return;
-    if (m_service.window().MciPlayer1->state().commands().stop)
+    if (m_service.window().offeredCommands().stop)
         run(&mainwindow::TDiscavo::Control_stopClick);
 }
 

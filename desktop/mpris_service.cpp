@@ -72,13 +72,13 @@ std::unique_ptr<MprisService> MprisService::start(mainwindow::TDiscavo &window, 
     }
     if (service->m_serviceName.isEmpty())
         return nullptr;
-    const media::PlayerState &player = window.MciPlayer1->state();
-    service->m_state = readMprisSnapshot(player);
+    const media::PlayerState &player = window.playerState();
+    service->m_state = readMprisSnapshot(player, window.offeredCommands());
     service->describe(service->m_state.file);
     MprisService *s = service.get();
     connect(&player, &media::PlayerState::modeChanged, s, &MprisService::scheduleAnnouncement);
     connect(&player, &media::PlayerState::fileChanged, s, &MprisService::scheduleAnnouncement);
-    connect(&player, &media::PlayerState::commandsChanged, s, &MprisService::scheduleAnnouncement);
+    connect(&window, &mainwindow::TDiscavo::offeredCommandsChanged, s, &MprisService::scheduleAnnouncement);
     connect(&player, &media::PlayerState::seeked, s, [s] {
         s->m_seeked = true;
         s->scheduleAnnouncement();
@@ -90,7 +90,7 @@ QString MprisService::trackId() const { return QStringLiteral("/io/github/discav
 
 MprisSnapshot MprisService::current() const
 {
-    MprisSnapshot state = readMprisSnapshot(m_window.MciPlayer1->state());
+    MprisSnapshot state = readMprisSnapshot(m_window.playerState(), m_window.offeredCommands());
     if (state.file == m_describedFile)
         state.description = m_description;
     state.discTrack = discTrackAt(state.description.tags.discTracks, state.positionUs);

@@ -10,7 +10,7 @@ namespace discavo::desktop {
 
 using media::TMPModes;
 
-MprisSnapshot readMprisSnapshot(const media::PlayerState &player)
+MprisSnapshot readMprisSnapshot(const media::PlayerState &player, const mainwindow::OfferedCommands &commands)
 {
     MprisSnapshot state;
     const TMPModes mode = player.mode();
@@ -23,7 +23,6 @@ MprisSnapshot readMprisSnapshot(const media::PlayerState &player)
         state.lengthUs = qint64(player.lengthMs()) * 1000;
         state.positionUs = qint64(player.positionMs()) * 1000;
     }
-    const media::PlayerState::Commands commands = player.commands();
     state.canPlay = mode == TMPModes::mpPaused ? commands.resume : commands.play;
     state.canPause = commands.pause;
     state.canGoNext = commands.next;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/offered_commands.h"
 #include "media/tags/track_tags.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ struct TrackDescription {
 };
 
 // A snapshot of the player as the media controls show it, read from the media layer's player
-// state: the device's mode, the chosen file and the commands the form offers, with the file's
+// state (the device's mode, the chosen file) and the commands the form offers, with the file's
 // description once it is known. Times in microseconds, as MPRIS counts them.
 struct MprisSnapshot {
     QString playbackStatus = QStringLiteral("Stopped"); // "Playing", "Paused" or "Stopped"
@@ -38,7 +39,7 @@ struct MprisSnapshot {
     bool operator==(const MprisSnapshot &) const = default;
 };
 
-MprisSnapshot readMprisSnapshot(const media::PlayerState &player);
+MprisSnapshot readMprisSnapshot(const media::PlayerState &player, const mainwindow::OfferedCommands &commands);
 
 // The index of the disc track under `positionUs` (the last one started), -1 before the first
 // or when the file is no disc image.

@@ -61,21 +61,20 @@ void TDiscavo::bindHandlers()
     connect(&MciPlayer1->state(), &media::PlayerState::fileChanged, this,
             [this] { controls::runGuarded([this] { followLength(); }); });
     bindCommandControls();
-    publishCommands();
+    announceOfferedCommands();
 }
 
-// The commands the form offers are part of the player's state as the media layer holds it,
-// so that the desktop follows the form without reading its widgets.
-void TDiscavo::publishCommands()
+OfferedCommands TDiscavo::offeredCommands() const
 {
-    const auto publish = [this] {
-        MciPlayer1->state().publishCommands({Control_play->isEnabled(), Control_stop->isEnabled(),
-                                             Control_pause->isEnabled(), Control_resume->isEnabled(),
-                                             Control_next->isEnabled(), Control_back->isEnabled()});
-    };
+    return {Control_play->isEnabled(),   Control_stop->isEnabled(), Control_pause->isEnabled(),
+            Control_resume->isEnabled(), Control_next->isEnabled(), Control_back->isEnabled()};
+}
+
+// The items' enabled flags are the one record of what the form offers; a change to any is told.
+void TDiscavo::announceOfferedCommands()
+{
     for (QAction *item : {Control_play, Control_stop, Control_pause, Control_resume, Control_next, Control_back})
-        connect(item, &QAction::changed, this, publish);
-    publish();
+        connect(item, &QAction::changed, this, &TDiscavo::offeredCommandsChanged);
 }
 
 void TDiscavo::setTransportEnabled(bool enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/offered_commands.h"
 #include "media/media_control.h"
 
 #include <QWidget>
@@ -113,6 +114,14 @@ public:
     // Moves a running file to a place and plays on from there, as the 10-second jumps do.
     void seekTo(int32_t milliseconds);
 
+    // For those who follow the player from outside the form (the desktop's media controls):
+    // the media layer's state, and the commands the form offers now. Reading changes nothing.
+    const media::PlayerState &playerState() const { return MciPlayer1->state(); }
+    OfferedCommands offeredCommands() const;
+
+Q_SIGNALS:
+    void offeredCommandsChanged();
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -131,7 +140,7 @@ private:
     void createNonVisual(std::shared_ptr<const mci::DeviceEnvironment> environment);
     void bindHandlers();
     void bindCommandControls();
-    void publishCommands();
+    void announceOfferedCommands();
     void dropControlMenu();
     QPoint controlMenuPosition(const QSize &menuSize) const;
     controls::BoundToolButton *addBoundButton(controls::ToolBar *bar, QAction *item, int imageIndex, const char *name,

@@ -4,14 +4,6 @@ namespace discavo::media {
 
 int32_t PlayerState::positionMs() const { return m_position && isOpen() ? m_position() : 0; }
 
-void PlayerState::publishCommands(const Commands &commands)
-{
-    if (commands == m_commands)
-        return;
-    m_commands = commands;
-    Q_EMIT commandsChanged();
-}
-
 void PlayerState::setMode(TMPModes mode)
 {
     if (mode == m_mode)
