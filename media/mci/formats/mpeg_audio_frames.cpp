@@ -120,16 +120,31 @@ int64_t dropTrailingTags(Window &window, int64_t start, int64_t size)
     return end;
 }
 
+// Where a Xing or Info header stands in a first frame: right after its side information.
+int xingOffset(const Header &h) { return 4 + (h.mpeg1 ? (h.mono ? 17 : 32) : (h.mono ? 9 : 17)); }
+
+bool hasXingHeader(const uint8_t *frame, const Header &h, int need)
+{
+    const int at = xingOffset(h);
+    return at + need <= h.length
+           && (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0);
+}
+
+// Where a LAME tag follows the Xing header: after the fields its flags say are present.
+int lameOffset(const uint8_t *frame, const Header &h)
+{
+    const int at = xingOffset(h);
+    const uint32_t flags = be32(frame + at + 4);
+    return at + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+}
+
 // A Xing or Info header in the first frame: that frame holds no audio. Returns the samples
 // its LAME tag says are encoder delay and padding, or nullopt for an ordinary frame.
 std::optional<int64_t> headerFrameTrim(const uint8_t *frame, const Header &h)
 {
-    const int at = 4 + (h.mpeg1 ? (h.mono ? 17 : 32) : (h.mono ? 9 : 17));
-    if (at + 8 > h.length || (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0))
+    if (!hasXingHeader(frame, h, 8))
         return std::nullopt;
-    const uint32_t flags = be32(frame + at + 4);
-    const int lame = at + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0)
-                     + ((flags & 8) ? 4 : 0);
+    const int lame = lameOffset(frame, h);
     if (lame + 24 > h.length || std::memcmp(frame + lame, "LAME", 4) != 0)
         return int64_t(0);
     const uint8_t *gap = frame + lame + 21; // 12 bits of delay, 12 of padding
@@ -219,6 +234,7 @@ std::optional<FirstFrame> firstFrame(Window &window, int64_t size)
     return std::nullopt;
 }
 
+// In two steps: samples * 10^9 overflows past 6 days.
 std::chrono::nanoseconds samplesAt(int64_t samples, int64_t rate)
 {
     return std::chrono::seconds(samples / rate) + std::chrono::nanoseconds(samples % rate * 1'000'000'000 / rate);
@@ -248,15 +264,13 @@ std::optional<std::chrono::nanoseconds> mpegAudioHeaderLength(const ByteReader &
             return std::nullopt;
         int64_t frames = -1;
         int64_t trim = 0;
-        const int xing = 4 + (h->mpeg1 ? (h->mono ? 17 : 32) : (h->mono ? 9 : 17));
         constexpr int kVbri = 4 + 32;
-        if (xing + 12 <= h->length
-            && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
+        if (hasXingHeader(frame, *h, 12)) {
+            const int xing = xingOffset(*h);
             if (!(be32(frame + xing + 4) & 1))
                 return std::nullopt; // no frame count
             frames = be32(frame + xing + 8);
-            const int lame = xing + 8 + 4 + ((be32(frame + xing + 4) & 2) ? 4 : 0)
-                             + ((be32(frame + xing + 4) & 4) ? 100 : 0) + ((be32(frame + xing + 4) & 8) ? 4 : 0);
+            const int lame = lameOffset(frame, *h);
             if (lame + 4 > h->length || std::memcmp(frame + lame, "LAME", 4) != 0)
                 --frames; // counted itself
             trim = headerFrameTrim(frame, *h).value_or(0);
@@ -275,9 +289,7 @@ std::optional<std::chrono::nanoseconds> mpegAudioLength(const ByteReader &read, 
     const auto scanned = scanMpegAudio(read, size);
     if (!scanned || scanned->samples == 0)
         return std::nullopt;
-    const int64_t rate = scanned->sampleRate; // in two steps: samples * 10^9 overflows past 6 days
-    return std::chrono::seconds(scanned->samples / rate)
-           + std::chrono::nanoseconds(scanned->samples % rate * 1'000'000'000 / rate);
+    return samplesAt(scanned->samples, scanned->sampleRate);
 }
 
 } // namespace discavo::mci
