@@ -1,8 +1,13 @@
 #include "media/mci/device.h"
 #include "media/mci/devices/device_factory.h"
 #include "media/mci/error_table.h"
+#include "media/mci/media_file.h"
 #include "media_fixtures.h"
 #include "media_test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +109,39 @@ TEST(DeviceOpen, AProgramStreamIsAFilmNotItsSound)
     for (const QString &film : {library().mpg, library().dat}) {
         auto device = mci::openDevice(film, testEnvironment());
         EXPECT_TRUE(device->hasVideo()) << film.toStdString();
+    }
+}
+
+// What plays is the file that was checked: its name emptied or taken away between the check
+// and the open changes nothing, for every kind of device.
+TEST(DeviceOpen, PlaysTheFileCheckedEvenIfItsNameChangesBeforeTheOpen)
+{
+    const struct {
+        QString Library::*file;
+        const char *type;
+        int64_t lengthMs; // of the file checked, as the fixture wrote it
+    } kinds[] = {
+        {&Library::wavPcm16, "waveaudio", 1500}, {&Library::midType0, "sequencer", 2400},
+        {&Library::mp3, "mpegvideo", 2000},      {&Library::avi, "avivideo", 2000},
+        {&Library::ogg, "general", 2000},
+    };
+    for (const auto &kind : kinds) {
+        for (const bool removed : {false, true}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("checked.") + QFileInfo(library().*kind.file).suffix());
+            ASSERT_TRUE(QFile::copy(library().*kind.file, path));
+            const mci::MediaFile file(QFile::encodeName(path));
+            ASSERT_TRUE(QFile::remove(path));
+            if (!removed)
+                writeBytes(path, ""); // another, empty file by the same name
+            const std::string what = std::string(kind.type) + (removed ? " removed" : " emptied");
+            try {
+                auto device = mci::openDevice(file, kind.type, testEnvironment());
+                EXPECT_NEAR(device->length().count(), kind.lengthMs, 80) << what;
+            } catch (const mci::MciError &e) {
+                ADD_FAILURE() << what << ": error " << e.code;
+            }
+        }
     }
 }
 

@@ -35,10 +35,15 @@ std::string deviceTypeForPath(const QString &path)
 
 std::unique_ptr<Device> openDevice(const QString &path, const std::shared_ptr<const DeviceEnvironment> &environment)
 {
-    const std::string type = deviceTypeForPath(path);
     // The exact bytes of the name, also for names that are not valid UTF-8; every type, the
     // track stubs too, is looked at before it is opened and read through this one descriptor.
     const MediaFile file(media::fileNameToBytes(path));
+    return openDevice(file, deviceTypeForPath(path), environment);
+}
+
+std::unique_ptr<Device> openDevice(const MediaFile &file, const std::string &type,
+                                   const std::shared_ptr<const DeviceEnvironment> &environment)
+{
     if (type == "cdaudio")
         return openCdAudioDevice(file, environment);
     if (type == "waveaudio")
