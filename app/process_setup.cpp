@@ -5,11 +5,11 @@
 #include "controls/font_faces.h"
 #include "controls/icon_resources.h"
 #include "controls/platform_translations.h"
+#include "controls/window_centring.h"
 #include "mainwindow/t_discavo.h"
 #include "mainwindow/version_texts.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <malloc.h>
 
@@ -38,11 +38,8 @@ void installMainForm(controls::ApplicationShell &application, mainwindow::TDisca
 {
     mainwindow::Discavo = &form;
     application.setMainForm(&form);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
+    // With the frame the window manager will draw around it, as the boxes are.
+    controls::centreOnScreen(form);
 }
 
 } // namespace discavo::app

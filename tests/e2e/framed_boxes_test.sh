@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Under a window manager that frames its windows (openbox on a 1280x800 screen): the "错误" box
-# of a damaged film named on the command line and the About window open with their frames
-# centred on the screen, within 2 pixels; the box's first line, "错误代码: 296 可能是打开的文件
+# Under a window manager that frames its windows (openbox on a 1280x800 screen): the main window,
+# the "错误" box of a damaged film named on the command line and the About window open with
+# their frames centred on the screen, within 2 pixels; the box's first line, "错误代码: 296 可能是打开的文件
 # 类型或格式不符合要求!", narrower than half the screen, is not wrapped.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
@@ -52,6 +52,7 @@ text_lines() {
 # A damaged film named on the command line, as a file manager's "Open With" starts the player.
 head -c 20000 /dev/urandom >"$E2E_WORK/damaged.avi"
 start_player "$E2E_WORK/damaged.avi"
+expect_framed_and_centred "$MAIN" "the main window"
 wait_for_window "错误"
 box="$WINDOW"
 wait_until 10 "the error box to be the active window" is_active "$box"
