@@ -86,6 +86,17 @@ struct Entry {
 
 // The regular files of a folder, sorted by their bytes so that a choice among equals is the
 // same on every run.
+// A regular file, or a link to one; the listing's type spares a stat for most names.
+bool isRegularFile(const QByteArray &path, unsigned char type = DT_UNKNOWN)
+{
+    if (type == DT_REG)
+        return true;
+    if (type != DT_UNKNOWN && type != DT_LNK)
+        return false;
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 QList<Entry> regularFiles(const QByteArray &folder)
 {
     QList<Entry> files;
@@ -94,8 +105,7 @@ QList<Entry> regularFiles(const QByteArray &folder)
         return files;
     while (const dirent *entry = readdir(dir.get())) {
         const QByteArray name(entry->d_name);
-        struct stat st {};
-        if (name == "." || name == ".." || ::stat((folder + '/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (name == "." || name == ".." || !isRegularFile(folder + '/' + name, entry->d_type))
             continue;
         files.append({name, media::readableName(name)});
     }
@@ -163,6 +173,9 @@ std::optional<QByteArray> findCueImage(const QByteArray &sheetPath, const QStrin
         return std::nullopt;
     const qsizetype slash = sheetPath.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : sheetPath.left(slash);
+    // The name as written, nearly always right: found without listing the folder.
+    if (const QByteArray exact = folder + '/' + wanted.toUtf8(); suffix(wanted) != u"cue" && isRegularFile(exact))
+        return exact;
     const QList<Entry> files = regularFiles(folder);
     const auto path = [&folder](const Entry &entry) { return folder + '/' + entry.bytes; };
     const auto cueSheet = [](const Entry &entry) { return suffix(entry.shown) == u"cue"; };
