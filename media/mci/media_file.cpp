@@ -33,15 +33,22 @@ MediaFile::MediaFile(QByteArray encodedPath) : path_(std::move(encodedPath))
 
 MediaFile::~MediaFile() { ::close(fd_); }
 
+ssize_t readAt(int descriptor, void *buffer, size_t count, int64_t offset)
+{
+    ssize_t n = 0;
+    do {
+        n = ::pread(descriptor, buffer, count, off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 QByteArray MediaFile::read(int64_t offset, int64_t count) const
 {
     offset = std::max<int64_t>(offset, 0);
     QByteArray bytes(qsizetype(std::max<int64_t>(0, std::min(count, size_ - offset))), Qt::Uninitialized);
     qsizetype got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + got, size_t(bytes.size() - got), off_t(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readAt(fd_, bytes.data() + got, size_t(bytes.size() - got), offset + got);
         if (n < 0)
             throw MciError{kErrFileRead, {}};
         if (n == 0)

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include <sys/types.h>
+
 namespace discavo::mci {
 
 class MediaFile {
@@ -39,5 +41,9 @@ private:
     int fd_ = -1;
     int64_t size_ = 0;
 };
+
+// One pread of up to `count` bytes at `offset`, begun again when a signal interrupts it: the
+// bytes read (fewer at the end of the file, 0 past it), or -1 with errno set.
+ssize_t readAt(int descriptor, void *buffer, size_t count, int64_t offset);
 
 } // namespace discavo::mci

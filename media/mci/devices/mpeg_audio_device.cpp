@@ -8,7 +8,6 @@
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +22,7 @@ using namespace std::chrono;
 // within the open's own wait, a long recording's comes after it.
 constexpr int64_t kCountedWithinOpen = 16 << 20;
 
-// A descriptor shared by the decoding and the measuring handle; both read it with pread.
+// A descriptor shared by the decoding and the measuring handle; both read it at offsets of their own.
 struct Descriptor {
     explicit Descriptor(int descriptor) : fd(descriptor) {}
     Descriptor(const Descriptor &) = delete;
@@ -43,10 +42,7 @@ struct Reader {
         auto *self = static_cast<Reader *>(handle);
         if (self->cancelled && *self->cancelled)
             return -1;
-        ssize_t n = 0;
-        do {
-            n = ::pread(self->file->fd, buffer, count, self->offset);
-        } while (n < 0 && errno == EINTR);
+        const ssize_t n = readAt(self->file->fd, buffer, count, self->offset);
         if (n > 0)
             self->offset += n;
         return n;
