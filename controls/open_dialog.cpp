@@ -2,13 +2,12 @@
 
 #include "controls/dialog_name_field.h"
 #include "controls/unlisted_name_offers.h"
+#include "controls/window_centring.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 
 namespace discavo::controls {
@@ -32,17 +31,6 @@ QString caseInsensitivePattern(const QString &pattern)
 QString folderOf(const QString &path)
 {
     return QDir::isAbsolutePath(path) ? QFileInfo(path).absolutePath() : QString();
-}
-
-// Centred horizontally, one third down the screen.
-void placeDialog(QWidget &dialog)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize size = dialog.frameGeometry().size();
-    dialog.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
 }
 
 } // namespace
@@ -97,10 +85,9 @@ bool OpenDialog::execute(QWidget *parent)
     dialog.setSizeGripEnabled(true);
     const UnlistedNameOffers *offers = UnlistedNameOffers::attach(dialog, m_unlistedFiles);
 
-    QTimer::singleShot(0, &dialog, [this, &dialog] {
-        placeDialog(dialog);
-        Q_EMIT dialogShown(&dialog);
-    });
+    // Centred across the screen and one third down it, placed before it is shown.
+    placeOneThirdDown(dialog);
+    QTimer::singleShot(0, &dialog, [this, &dialog] { Q_EMIT dialogShown(&dialog); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const UnlistedNameOffers::Chosen unlisted = offers ? offers->chosenUnlisted() : UnlistedNameOffers::Chosen();

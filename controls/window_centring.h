@@ -9,4 +9,8 @@ namespace discavo::controls {
 // before it is mapped: it is placed once, where it stays, and never seen elsewhere.
 void centreOnScreen(QWidget &window);
 
+// The same, with the frame centred across the screen and one third down it (a dialog's place).
+// A window Qt has not sized yet gets the size Qt would give it as it shows it.
+void placeOneThirdDown(QWidget &window);
+
 } // namespace discavo::controls

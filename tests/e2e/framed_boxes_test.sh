@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a window manager that frames its windows (openbox on a 1280x800 screen): the main window,
 # the "错误" box of a damaged film named on the command line and the About window open with
-# their frames centred on the screen, within 2 pixels; the box's first line, "错误代码: 296 可能是打开的文件
+# their frames centred on the screen, within 2 pixels, the open dialog centred across and one
+# third down it; the box's first line, "错误代码: 296 可能是打开的文件
 # 类型或格式不符合要求!", narrower than half the screen, is not wrapped.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
@@ -40,6 +41,19 @@ expect_framed_and_centred() {
   echo "$2: frame ${FRAME_W}x${FRAME_H} at ($FRAME_X,$FRAME_Y), centre ($((x2 / 2)).$((x2 % 2 * 5)),$((y2 / 2)).$((y2 % 2 * 5)))"
   [ "$(((x2 - SCREEN_W) ** 2))" -le 16 ] && [ "$(((y2 - SCREEN_H) ** 2))" -le 16 ] \
     || fail "$2: frame ${FRAME_W}x${FRAME_H} at ($FRAME_X,$FRAME_Y) is not centred on the ${SCREEN_W}x${SCREEN_H} screen"
+}
+
+# expect_framed_third_down <window> <what>: framed, its frame centred across the screen and one
+# third down it (the space above the frame half the space below), within 2 pixels.
+expect_framed_third_down() {
+  read_geometry "$1"
+  local client_h="$GEO_H"
+  read_frame "$1"
+  [ "$FRAME_H" -gt "$client_h" ] || fail "$2 has no frame of the window manager around it"
+  local x2=$((2 * FRAME_X + FRAME_W)) above=$((FRAME_Y)) below=$((SCREEN_H - FRAME_Y - FRAME_H))
+  echo "$2: frame ${FRAME_W}x${FRAME_H} at ($FRAME_X,$FRAME_Y), $above above and $below below"
+  [ "$(((x2 - SCREEN_W) ** 2))" -le 16 ] && [ "$(((2 * above - below) ** 2))" -le 36 ] \
+    || fail "$2: frame ${FRAME_W}x${FRAME_H} at ($FRAME_X,$FRAME_Y) is not centred across and one third down the ${SCREEN_W}x${SCREEN_H} screen"
 }
 
 # Lines of text in a part of the last screenshot: runs of rows that hold dark pixels.
@@ -86,4 +100,14 @@ for how in text_button glyph_button; do
   xdotool key Return
   wait_until 10 "Enter to close the About window" no_shown_window "关于本软件"
 done
+
+# The open dialog: centred across the screen and one third down it, with its frame.
+press_tool_button "$SELECT_FILE"
+wait_for_window "打开媒体文件"
+dialog="$WINDOW"
+wait_until 10 "the open dialog to be the active window" is_active "$dialog"
+expect_framed_third_down "$dialog" "the open dialog"
+screenshot open_dialog
+xdotool key Escape
+wait_until 10 "Escape to close the open dialog" no_shown_window "打开媒体文件"
 [ ! -e "$E2E_WORK/player.status" ] || fail "the player ended"
