@@ -1,0 +1,64 @@
+#pragma once
+
+// A film's SubStation Alpha script drawn as its author styled it (fonts, colours, outline,
+// positions, alignment, karaoke) by libass, straight into the frames of the video branch.
+// libass lays out the whole script, read once on the subtitle loader's thread, at each
+// frame's own stream time, so every seek, pause and step shows what is due on that very
+// frame, as the plain cues do, and nothing waits for a text stream. (GStreamer's assrender
+// was weighed and left: it renders at the frame's running time, which starts again from zero
+// after every flushing seek, so a script handed over whole would be drawn at the wrong times
+// after the first seek; its events also come only through a text stream, the race the plain
+// cues avoid.) Frames are drawn at their natural size, so the subtitles scale with the picture.
+
+#include "media/mci/engine/gst_support.h"
+#include "media/mci/engine/subtitle_stage.h"
+
+#include <QByteArray>
+
+#include <gst/video/video.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct ass_library;
+struct ass_renderer;
+struct ass_track;
+
+namespace discavo::mci {
+
+struct AssLibrary;
+
+class StyledScript {
+public:
+    // The script `utf8` (a whole .ass or .ssa file) read by the libass of that file name, with
+    // the system's fonts and those the script carries; null with `problem` saying why when the
+    // library is missing or reads no event from it.
+    static std::shared_ptr<StyledScript> read(const QByteArray &utf8, const std::string &libraryName,
+                                              std::string *problem);
+    ~StyledScript();
+
+    StyledScript(const StyledScript &) = delete;
+    StyledScript &operator=(const StyledScript &) = delete;
+
+    // What is due at stream time `time` on a frame of `width` x `height`, ready to blend; null
+    // when nothing is. Kept while libass says nothing changed.
+    GstVideoOverlayComposition *at(GstClockTime time, int width, int height);
+
+private:
+    explicit StyledScript(const AssLibrary &ass) : ass_(ass) {}
+
+    const AssLibrary &ass_;
+    ass_library *library_ = nullptr;
+    ass_renderer *renderer_ = nullptr;
+    ass_track *track_ = nullptr;
+    std::mutex lock_; // filled on the loader's thread, drawn on a streaming thread
+    int width_ = 0;
+    int height_ = 0;
+    GstVideoOverlayComposition *shown_ = nullptr; // owned
+};
+
+// Blends the script in `slot`, once it has one, into every frame leaving `pad` (raw video).
+void drawStyledSubtitles(GstPad *pad, std::shared_ptr<const SubtitleCueSlot> slot);
+
+} // namespace discavo::mci
