@@ -280,6 +280,42 @@ TEST_F(SubtitleOverlay, AScriptFollowsPlaybackAsTheCuesDo)
     EXPECT_FALSE(device->fault());
 }
 
+// The columns from the first to the last yellow pixel of the frame; 0 when there is none.
+int yellowWidth(const QImage &frame)
+{
+    int left = frame.width(), right = -1;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (yellow(frame, QRect(x, y, 1, 1))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : right - left + 1;
+}
+
+TEST_F(SubtitleOverlay, AScriptOnAFilmOfWidePixelsIsDrawnNarrowerToLookRightOnScreen)
+{
+    // The same 320x240 white picture shown 4:3 (square pixels) and 16:9 (pixels 4:3 wide).
+    int widths[2] = {};
+    const char *kinds[2] = {"shape-4x3", "shape-anamorphic"};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = film(QStringLiteral("movie.ass"), styledScript("Subtitle"));
+        writeEncoded(path, QString::fromLatin1(kinds[i]), 3);
+        auto device = mci::openDevice(path, testEnvironment());
+        ASSERT_TRUE(device->hasVideo()) << kinds[i];
+        int tries = 0;
+        QImage frame;
+        waitUntil([&] {
+            frame = frameAt(*device, 1500 + (tries++ % 2) * 100);
+            return yellow(frame, kWhole) > 0;
+        });
+        ASSERT_EQ(frame.size(), QSize(320, 240)) << kinds[i];
+        widths[i] = yellowWidth(frame);
+    }
+    ASSERT_GT(widths[0], 60);
+    EXPECT_NEAR(double(widths[1]) / widths[0], 0.75, 0.05) << widths[0] << " and " << widths[1] << " pixels wide";
+}
+
 TEST_F(SubtitleOverlay, TheCueFollowsPlaybackAndTheFilmPlaysOnToItsEnd)
 {
     auto device = mci::openDevice(film(QStringLiteral("movie.srt"), subRip(kCueText.toUtf8())), testEnvironment());

@@ -34,6 +34,7 @@ Loaded load(const std::string &fileName)
             resolve(f.set_fonts, "ass_set_fonts");
             resolve(f.set_frame_size, "ass_set_frame_size");
             resolve(f.set_storage_size, "ass_set_storage_size");
+            resolve(f.set_pixel_aspect, "ass_set_pixel_aspect");
             resolve(f.read_memory, "ass_read_memory");
             resolve(f.free_track, "ass_free_track");
             resolve(f.render_frame, "ass_render_frame");

@@ -19,6 +19,7 @@ struct AssLibrary {
     decltype(&::ass_set_fonts) set_fonts;
     decltype(&::ass_set_frame_size) set_frame_size;
     decltype(&::ass_set_storage_size) set_storage_size;
+    decltype(&::ass_set_pixel_aspect) set_pixel_aspect;
     decltype(&::ass_read_memory) read_memory;
     decltype(&::ass_free_track) free_track;
     decltype(&::ass_render_frame) render_frame;

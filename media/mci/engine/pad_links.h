@@ -35,7 +35,7 @@ public:
     // GUI thread, before the pipeline starts.
     void setPipeline(GstElement *pipeline) { pipeline_ = pipeline; } // owned by the device
     void setEnvironment(DeviceEnvironment environment) { environment_ = std::move(environment); }
-    // Loads the cues drawn into the frames: a folder's listing and a parse of up to seconds,
+    // Loads the subtitles drawn into the frames: a folder's listing and a parse of up to seconds,
     // so it runs on a thread of its own, started when the picture is linked.
     void setSubtitles(std::function<FilmSubtitles()> load) { subtitles_ = std::move(load); }
     void linkPadsOf(GstElement *decodebin);

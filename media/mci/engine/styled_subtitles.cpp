@@ -2,11 +2,11 @@
 
 #include "media/mci/device.h"
 #include "media/mci/engine/ass_library.h"
+#include "media/mci/engine/subtitle_blend.h"
 
 #include <QSize>
 
 #include <cstdarg>
-#include <cstring>
 #include <utility>
 
 namespace discavo::mci {
@@ -19,47 +19,6 @@ constexpr QSize kWarmUpSize(640, 360);
 // part, and the loader says in one line what cannot be drawn at all.
 void ignoreMessage(int, const char *, va_list, void *) {}
 
-// One of libass's images, a coverage mask of one colour, as an overlay rectangle GStreamer
-// blends into any raw format: straight (not premultiplied) ARGB in native byte order.
-GstVideoOverlayRectangle *rectangleOf(const ASS_Image &image)
-{
-    const guint32 rgb = image.color >> 8;
-    const guint32 opacity = 255 - (image.color & 0xFF); // libass gives transparency
-    GstBuffer *pixels = gst_buffer_new_and_alloc(gsize(image.w) * gsize(image.h) * 4);
-    gst_buffer_add_video_meta(pixels, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_OVERLAY_COMPOSITION_FORMAT_RGB,
-                              guint(image.w), guint(image.h));
-    GstMapInfo map;
-    gst_buffer_map(pixels, &map, GST_MAP_WRITE);
-    auto *out = reinterpret_cast<guint32 *>(map.data);
-    for (int y = 0; y < image.h; ++y) {
-        const unsigned char *coverage = image.bitmap + ptrdiff_t(y) * image.stride;
-        for (int x = 0; x < image.w; ++x)
-            *out++ = ((coverage[x] * opacity / 255) << 24) | rgb;
-    }
-    gst_buffer_unmap(pixels, &map);
-    GstVideoOverlayRectangle *rectangle = gst_video_overlay_rectangle_new_raw(
-        pixels, image.dst_x, image.dst_y, guint(image.w), guint(image.h), GST_VIDEO_OVERLAY_FORMAT_FLAG_NONE);
-    gst_buffer_unref(pixels);
-    return rectangle;
-}
-
-// In libass's order, the shadows, outlines and letters of everything due.
-GstVideoOverlayComposition *compositionOf(const ASS_Image *images)
-{
-    GstVideoOverlayComposition *composition = nullptr;
-    for (const ASS_Image *image = images; image; image = image->next) {
-        if (image->w <= 0 || image->h <= 0)
-            continue;
-        GstVideoOverlayRectangle *rectangle = rectangleOf(*image);
-        if (composition)
-            gst_video_overlay_composition_add_rectangle(composition, rectangle);
-        else
-            composition = gst_video_overlay_composition_new(rectangle);
-        gst_video_overlay_rectangle_unref(rectangle);
-    }
-    return composition;
-}
-
 // The frames' side: their format from their caps, and the script's drawing blended into
 // each of them at its stream time.
 struct StyledFrames {
@@ -70,17 +29,6 @@ struct StyledFrames {
 };
 
 void deleteStyledFrames(gpointer data) { delete static_cast<StyledFrames *>(data); }
-
-void blendInto(GstPadProbeInfo *info, const GstVideoInfo &format, GstVideoOverlayComposition *composition)
-{
-    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-    GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &format, buffer, GST_MAP_READWRITE))
-        return;
-    gst_video_overlay_composition_blend(composition, &frame);
-    gst_video_frame_unmap(&frame);
-}
 
 GstPadProbeReturn drawDueStyles(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
@@ -101,12 +49,7 @@ GstPadProbeReturn drawDueStyles(GstPad *pad, GstPadProbeInfo *info, gpointer dat
     const GstClockTime time = frameStreamTime(pad, GST_PAD_PROBE_INFO_BUFFER(info));
     if (!GST_CLOCK_TIME_IS_VALID(time))
         return GST_PAD_PROBE_OK;
-    GstVideoOverlayComposition *due = script->at(time, GST_VIDEO_INFO_WIDTH(&state->info),
-                                                 GST_VIDEO_INFO_HEIGHT(&state->info));
-    if (due) {
-        blendInto(info, state->info, due);
-        gst_video_overlay_composition_unref(due);
-    }
+    GST_PAD_PROBE_INFO_DATA(info) = script->drawInto(GST_PAD_PROBE_INFO_BUFFER(info), state->info, time);
     return GST_PAD_PROBE_OK;
 }
 
@@ -155,8 +98,6 @@ std::shared_ptr<StyledScript> StyledScript::read(const QByteArray &utf8, const s
 
 StyledScript::~StyledScript()
 {
-    if (shown_)
-        gst_video_overlay_composition_unref(shown_);
     if (track_)
         ass_.free_track(track_);
     if (renderer_)
@@ -165,27 +106,44 @@ StyledScript::~StyledScript()
         ass_.library_done(library_);
 }
 
-GstVideoOverlayComposition *StyledScript::at(GstClockTime time, int width, int height)
+void StyledScript::fitTo(const GstVideoInfo &format)
+{
+    const int width = GST_VIDEO_INFO_WIDTH(&format);
+    const int height = GST_VIDEO_INFO_HEIGHT(&format);
+    // Frames of non-square pixels are widened or narrowed on screen: the letters are drawn
+    // narrowed or widened by as much, to look right then. libass's pixel aspect says how much
+    // wider than tall it makes a frame's pixel, the inverse of the frames' own ratio here.
+    const double pixelAspect = GST_VIDEO_INFO_PAR_N(&format) > 0 && GST_VIDEO_INFO_PAR_D(&format) > 0
+                                   ? double(GST_VIDEO_INFO_PAR_D(&format)) / GST_VIDEO_INFO_PAR_N(&format)
+                                   : 1.0;
+    if (width == width_ && height == height_ && pixelAspect == pixelAspect_)
+        return;
+    ass_.set_frame_size(renderer_, width, height);
+    ass_.set_storage_size(renderer_, width, height);
+    ass_.set_pixel_aspect(renderer_, pixelAspect);
+    width_ = width;
+    height_ = height;
+    pixelAspect_ = pixelAspect;
+}
+
+GstBuffer *StyledScript::drawInto(GstBuffer *buffer, const GstVideoInfo &format, GstClockTime time)
 {
     const std::lock_guard guard(lock_);
-    if (width != width_ || height != height_) {
-        ass_.set_frame_size(renderer_, width, height);
-        ass_.set_storage_size(renderer_, width, height);
-        width_ = width;
-        height_ = height;
-        if (shown_)
-            gst_video_overlay_composition_unref(std::exchange(shown_, nullptr));
-    }
+    fitTo(format);
+    // Rendered anew for each frame: libass keeps what did not change, so a frame costs the
+    // blend of its masks, and no frame is copied or written to while nothing is due.
     int changed = 0;
     const ASS_Image *images = ass_.render_frame(renderer_, track_, static_cast<long long>(time / GST_MSECOND),
                                                 &changed);
-    if (changed || !images || !shown_) {
-        if (shown_)
-            gst_video_overlay_composition_unref(std::exchange(shown_, nullptr));
-        if (images)
-            shown_ = compositionOf(images);
+    if (!images)
+        return buffer;
+    buffer = gst_buffer_make_writable(buffer);
+    GstVideoFrame frame;
+    if (gst_video_frame_map(&frame, &format, buffer, GST_MAP_READWRITE)) {
+        blendImages(images, frame);
+        gst_video_frame_unmap(&frame);
     }
-    return shown_ ? gst_video_overlay_composition_ref(shown_) : nullptr;
+    return buffer;
 }
 
 void drawStyledSubtitles(GstPad *pad, std::shared_ptr<const SubtitleCueSlot> slot)

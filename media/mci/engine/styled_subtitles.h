@@ -41,12 +41,13 @@ public:
     StyledScript(const StyledScript &) = delete;
     StyledScript &operator=(const StyledScript &) = delete;
 
-    // What is due at stream time `time` on a frame of `width` x `height`, ready to blend; null
-    // when nothing is. Kept while libass says nothing changed.
-    GstVideoOverlayComposition *at(GstClockTime time, int width, int height);
+    // Draws what is due at stream time `time` into the frame `buffer` holds, of `format`;
+    // the buffer drawn into (made writable first), or `buffer` itself when nothing is due.
+    GstBuffer *drawInto(GstBuffer *buffer, const GstVideoInfo &format, GstClockTime time);
 
 private:
     explicit StyledScript(const AssLibrary &ass) : ass_(ass) {}
+    void fitTo(const GstVideoInfo &format); // with lock_ held
 
     const AssLibrary &ass_;
     ass_library *library_ = nullptr;
@@ -55,7 +56,7 @@ private:
     std::mutex lock_; // filled on the loader's thread, drawn on a streaming thread
     int width_ = 0;
     int height_ = 0;
-    GstVideoOverlayComposition *shown_ = nullptr; // owned
+    double pixelAspect_ = 0; // as libass was last told it
 };
 
 // Blends the script in `slot`, once it has one, into every frame leaving `pad` (raw video).
