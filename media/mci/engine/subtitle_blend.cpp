@@ -31,10 +31,13 @@ void blendPacked(const ASS_Image &image, GstVideoFrame &frame)
         guint8 *pixel = plane + ptrdiff_t(image.dst_y + y) * stride + ptrdiff_t(image.dst_x) * 4;
         for (int x = 0; x < width; ++x, pixel += 4) {
             const int alpha = coverage[x] * opacity;
-            if (alpha == 0)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                pixel[offsets[c]] = guint8(pixel[offsets[c]] + (colour[c] - pixel[offsets[c]]) * alpha / kFull);
+            if (alpha == kFull) { // most of a letter and its outline
+                for (int c = 0; c < 3; ++c)
+                    pixel[offsets[c]] = guint8(colour[c]);
+            } else if (alpha != 0) {
+                for (int c = 0; c < 3; ++c)
+                    pixel[offsets[c]] = guint8(pixel[offsets[c]] + (colour[c] - pixel[offsets[c]]) * alpha / kFull);
+            }
         }
     }
 }
