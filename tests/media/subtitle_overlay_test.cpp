@@ -188,13 +188,15 @@ TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
 }
 
 // A script with a style of its own: the cue, due from 1 s to 2 s, yellow (PrimaryColour is
-// blue-green-red) with a black outline at the top centre (Alignment 8).
+// blue-green-red) with a black outline at the top centre (Alignment 8); red where karaoke has
+// yet to sing it.
 QByteArray styledScript(const QByteArray &text)
 {
     return "[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n[V4+ Styles]\n"
-           "Format: Name, Fontname, Fontsize, PrimaryColour, OutlineColour, BorderStyle, Outline, Shadow, "
+           "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BorderStyle, Outline, "
+           "Shadow, "
            "Alignment, MarginL, MarginR, MarginV\n"
-           "Style: Sign,DejaVu Sans,28,&H0000FFFF,&H00000000,1,2,0,8,10,10,10\n\n[Events]\n"
+           "Style: Sign,DejaVu Sans,28,&H0000FFFF,&H000000FF,&H00000000,1,2,0,8,10,10,10\n\n[Events]\n"
            "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
            "Dialogue: 0,0:00:01.00,0:00:02.00,Sign,,0,0,0,,"
            + text + "\n";
@@ -278,6 +280,20 @@ TEST_F(SubtitleOverlay, AScriptFollowsPlaybackAsTheCuesDo)
     EXPECT_EQ(yellow(window->currentFrame(), kWhole), 0);
     EXPECT_EQ(device->position(), device->length());
     EXPECT_FALSE(device->fault());
+}
+
+TEST_F(SubtitleOverlay, AKaraokeLineTurnsYellowAsItIsSung)
+{
+    // Red until sung, then yellow: the sweep runs over the whole cue, from 1 s to 2 s.
+    auto device = mci::openDevice(film(QStringLiteral("movie.ass"), styledScript("{\\kf100}Subtitle")),
+                                  testEnvironment());
+    int tries = 0;
+    ASSERT_TRUE(waitUntil([&] { return yellow(frameAt(*device, 1800 + (tries++ % 2) * 100), kWhole) > 0; }));
+    const int early = yellow(frameAt(*device, 1200), kWhole);
+    const int late = yellow(frameAt(*device, 1800), kWhole);
+    EXPECT_GT(early, 0) << "nothing sung at 1.2 s";
+    EXPECT_GT(late, early + 60) << "the sweep did not go on: " << early << " then " << late << " yellow pixels";
+    EXPECT_LT(yellow(frameAt(*device, 1200), kWhole), late) << "the frame at 1.2 s drawn as the one at 1.8 s";
 }
 
 // The columns from the first to the last yellow pixel of the frame; 0 when there is none.

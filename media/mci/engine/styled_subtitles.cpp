@@ -6,7 +6,9 @@
 
 #include <QSize>
 
+#include <algorithm>
 #include <cstdarg>
+#include <string_view>
 #include <utility>
 
 namespace discavo::mci {
@@ -18,6 +20,20 @@ constexpr QSize kWarmUpSize(640, 360);
 // libass's own messages stay out of standard error: a script it reads in part is drawn in
 // part, and the loader says in one line what cannot be drawn at all.
 void ignoreMessage(int, const char *, va_list, void *) {}
+
+// Whether an event is drawn otherwise as its time passes (karaoke, a move, a fade, a
+// transform, a scrolling effect); any other looks the same from its start to its end. Tags
+// are looked for anywhere in the text: a false match only costs a few renders.
+bool animates(const ASS_Event &event)
+{
+    if (event.Effect && *event.Effect)
+        return true;
+    const std::string_view text = event.Text ? event.Text : "";
+    for (const std::string_view tag : {"\\k", "\\K", "\\mov", "\\fad", "\\t"})
+        if (text.find(tag) != std::string_view::npos)
+            return true;
+    return false;
+}
 
 // The frames' side: their format from their caps, and the script's drawing blended into
 // each of them at its stream time.
@@ -79,6 +95,8 @@ std::shared_ptr<StyledScript> StyledScript::read(const QByteArray &utf8, const s
         *problem = "libass reads no event of the script";
         return nullptr;
     }
+    for (int i = 0; i < script->track_->n_events; ++i)
+        script->animated_.push_back(animates(script->track_->events[i]));
     script->renderer_ = ass->renderer_init(script->library_);
     if (!script->renderer_) {
         *problem = "libass cannot start its renderer";
@@ -124,17 +142,36 @@ void StyledScript::fitTo(const GstVideoInfo &format)
     width_ = width;
     height_ = height;
     pixelAspect_ = pixelAspect;
+    drawnFits_ = false;
+}
+
+const ASS_Image *StyledScript::drawnAt(long long ms)
+{
+    // libass lays every due event out again on each frame, a fifth of a millisecond for a
+    // line: while the same events are due and none of them moves, its last drawing stands.
+    std::vector<int> due;
+    for (int i = 0; i < track_->n_events; ++i) {
+        const ASS_Event &event = track_->events[i];
+        if (event.Start <= ms && ms < event.Start + event.Duration)
+            due.push_back(i);
+    }
+    const bool stands = drawnFits_ && due == drawnEvents_
+                        && std::none_of(due.begin(), due.end(), [this](int i) { return animated_[size_t(i)]; });
+    if (!stands) {
+        int changed = 0;
+        drawn_ = ass_.render_frame(renderer_, track_, ms, &changed);
+        drawnEvents_ = std::move(due);
+        drawnFits_ = true;
+    }
+    return drawn_;
 }
 
 GstBuffer *StyledScript::drawInto(GstBuffer *buffer, const GstVideoInfo &format, GstClockTime time)
 {
     const std::lock_guard guard(lock_);
     fitTo(format);
-    // Rendered anew for each frame: libass keeps what did not change, so a frame costs the
-    // blend of its masks, and no frame is copied or written to while nothing is due.
-    int changed = 0;
-    const ASS_Image *images = ass_.render_frame(renderer_, track_, static_cast<long long>(time / GST_MSECOND),
-                                                &changed);
+    // No frame is copied or written to while nothing is due.
+    const ASS_Image *images = drawnAt(static_cast<long long>(time / GST_MSECOND));
     if (!images)
         return buffer;
     buffer = gst_buffer_make_writable(buffer);

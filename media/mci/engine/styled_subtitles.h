@@ -20,10 +20,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct ass_library;
 struct ass_renderer;
 struct ass_track;
+struct ass_image;
+typedef struct ass_image ASS_Image;
 
 namespace discavo::mci {
 
@@ -48,6 +51,8 @@ public:
 private:
     explicit StyledScript(const AssLibrary &ass) : ass_(ass) {}
     void fitTo(const GstVideoInfo &format); // with lock_ held
+    // What libass draws at `ms`: its last images where they still stand (with lock_ held).
+    const ASS_Image *drawnAt(long long ms);
 
     const AssLibrary &ass_;
     ass_library *library_ = nullptr;
@@ -56,7 +61,11 @@ private:
     std::mutex lock_; // filled on the loader's thread, drawn on a streaming thread
     int width_ = 0;
     int height_ = 0;
-    double pixelAspect_ = 0; // as libass was last told it
+    double pixelAspect_ = 0;           // as libass was last told it
+    std::vector<bool> animated_;       // by event: drawn otherwise as its time passes
+    std::vector<int> drawnEvents_;     // the events due when libass last drew
+    const ASS_Image *drawn_ = nullptr; // what it drew then: valid until it draws again
+    bool drawnFits_ = false;           // drawn_ was drawn at the frames' present size
 };
 
 // Blends the script in `slot`, once it has one, into every frame leaving `pad` (raw video).
