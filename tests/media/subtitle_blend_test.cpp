@@ -30,6 +30,14 @@ struct Mask {
     }
 };
 
+// The first byte of the pixel at (x, y) in `plane`.
+guint8 *byteAt(GstVideoFrame &frame, int plane, int x, int y)
+{
+    return static_cast<guint8 *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane))
+           + ptrdiff_t(y) * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane)
+           + ptrdiff_t(x) * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, plane);
+}
+
 // A frame of `format`, 8x4, filled by `fill`, blended with `mask`; then `check` reads it.
 template <typename Fill, typename Check>
 void blendInto(GstVideoFormat format, const Mask &mask, Fill fill, Check check)
@@ -64,23 +72,19 @@ TEST(SubtitleBlend, AMaskGivesEachPixelItsColourByItsCoverage)
         blendInto(
             GST_VIDEO_FORMAT_BGRx, Mask(c.colour),
             [](GstVideoFrame &frame) {
-                auto *data = static_cast<guint8 *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
                 for (int y = 0; y < 4; ++y)
                     for (int x = 0; x < 8; ++x) {
-                        guint8 *pixel = data + y * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0) + x * 4;
-                        pixel[0] = 255; // blue
+                        guint8 *pixel = byteAt(frame, 0, x, y); // B, G, R, x
+                        pixel[0] = 255;                         // blue
                         pixel[1] = pixel[2] = pixel[3] = 0;
                     }
             },
             [&c](GstVideoFrame &frame) {
-                auto *row = static_cast<guint8 *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0))
-                            + GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
                 for (int x = 0; x < 4; ++x)
                     for (int channel = 0; channel < 3; ++channel)
-                        EXPECT_EQ(row[x * 4 + channel], c.expected[size_t(x)][size_t(channel)])
+                        EXPECT_EQ(byteAt(frame, 0, x, 1)[channel], c.expected[size_t(x)][size_t(channel)])
                             << c.what << ", pixel " << x << ", byte " << channel;
-                auto *above = static_cast<guint8 *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-                EXPECT_EQ(above[4], 255) << c.what << ": the row above the mask changed";
+                EXPECT_EQ(byteAt(frame, 0, 1, 0)[0], 255) << c.what << ": the row above the mask changed";
             });
     }
 }
@@ -94,21 +98,17 @@ TEST(SubtitleBlend, OtherFormatsAreBlendedThroughGStreamer)
         [](GstVideoFrame &frame) {
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 8; ++x)
-                    static_cast<guint8 *>(
-                        GST_VIDEO_FRAME_COMP_DATA(&frame, 0))[y * GST_VIDEO_FRAME_COMP_STRIDE(&frame, 0) + x] = 16;
+                    *byteAt(frame, 0, x, y) = 16;
             for (int plane = 1; plane < 3; ++plane)
                 for (int y = 0; y < 2; ++y)
                     for (int x = 0; x < 4; ++x)
-                        static_cast<guint8 *>(GST_VIDEO_FRAME_COMP_DATA(
-                            &frame, plane))[y * GST_VIDEO_FRAME_COMP_STRIDE(&frame, plane) + x] = 128;
+                        *byteAt(frame, plane, x, y) = 128;
         },
         [](GstVideoFrame &frame) {
-            const auto *luma = static_cast<const guint8 *>(GST_VIDEO_FRAME_COMP_DATA(&frame, 0))
-                               + GST_VIDEO_FRAME_COMP_STRIDE(&frame, 0);
-            EXPECT_NEAR(luma[1], 235, 2);
-            EXPECT_NEAR(luma[4], 235, 2);
-            EXPECT_NEAR(luma[3], 16, 2); // not covered
-            EXPECT_NEAR(luma[0], 16, 2);
+            EXPECT_NEAR(*byteAt(frame, 0, 1, 1), 235, 2);
+            EXPECT_NEAR(*byteAt(frame, 0, 4, 1), 235, 2);
+            EXPECT_NEAR(*byteAt(frame, 0, 3, 1), 16, 2); // not covered
+            EXPECT_NEAR(*byteAt(frame, 0, 0, 1), 16, 2);
         });
 }
 

@@ -17,8 +17,9 @@ bool isPackedRgb32(const GstVideoFormatInfo *format)
 void blendPacked(const ASS_Image &image, GstVideoFrame &frame)
 {
     const GstVideoFormatInfo *format = frame.info.finfo;
-    const int offsets[3] = {GST_VIDEO_FORMAT_INFO_POFFSET(format, 0), GST_VIDEO_FORMAT_INFO_POFFSET(format, 1),
-                            GST_VIDEO_FORMAT_INFO_POFFSET(format, 2)};
+    const int offsets[3] = {int(GST_VIDEO_FORMAT_INFO_POFFSET(format, 0)),
+                            int(GST_VIDEO_FORMAT_INFO_POFFSET(format, 1)),
+                            int(GST_VIDEO_FORMAT_INFO_POFFSET(format, 2))};
     const int colour[3] = {int(image.color >> 24), int((image.color >> 16) & 0xFF), int((image.color >> 8) & 0xFF)};
     const int opacity = 255 - int(image.color & 0xFF); // libass gives transparency
     // libass keeps its images inside the frame size it was given, which is this frame's.

@@ -17,7 +17,7 @@ namespace {
 constexpr GstClockTime kParseLimit = 20 * GST_SECOND;
 // subparse moves its line buffer up for every line it takes, so a buffer of megabytes would
 // cost it the square of its size: the text goes in whole lines of up to this much.
-constexpr qsizetype kTextChunk = 64 * 1024;
+constexpr qsizetype kTextChunk = qsizetype(64) * 1024;
 // A cue whose length its format does not give stays this long.
 constexpr GstClockTime kDefaultCueLength = 5 * GST_SECOND;
 
