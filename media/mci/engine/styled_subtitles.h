@@ -4,11 +4,12 @@
 // positions, alignment, karaoke) by libass, straight into the frames of the video branch.
 // libass lays out the whole script, read once on the subtitle loader's thread, at each
 // frame's own stream time, so every seek, pause and step shows what is due on that very
-// frame, as the plain cues do, and nothing waits for a text stream. (GStreamer's assrender
-// was weighed and left: it renders at the frame's running time, which starts again from zero
-// after every flushing seek, so a script handed over whole would be drawn at the wrong times
-// after the first seek; its events also come only through a text stream, the race the plain
-// cues avoid.) Frames are drawn at their natural size, so the subtitles scale with the picture.
+// frame, as the plain cues do, and nothing waits for a text stream. (GStreamer 1.22's
+// assrender was weighed and left: it draws only while a buffer of its text stream is pending,
+// so a script handed over whole in its caps is never drawn, and a text stream beside the
+// picture is the race the plain cues avoid; it also draws at the frame's running time, which
+// starts again from zero at every flushing seek, not at the stream time the script's events
+// are timed in.) Frames are drawn at their natural size, so the subtitles scale with the picture.
 
 #include "media/mci/engine/gst_support.h"
 #include "media/mci/engine/subtitle_stage.h"
