@@ -13,6 +13,7 @@ BUILD_PACKAGES=(
   libtag1-dev libuchardet-dev  # tags of media files, the encoding of their undeclared text
   libmpg123-dev  # MPEG audio decoded with exact lengths and sample-accurate seeks
   libcue-dev  # cue sheets
+  libass-dev  # styled subtitle scripts: its header only, the library is loaded at first use
   imagemagick
 )
 RUN_PACKAGES=(
@@ -22,6 +23,7 @@ RUN_PACKAGES=(
   gstreamer1.0-x  # its pango plugin: textoverlay draws subtitles into the frames
   timgm6mb-soundfont
   libtag1v5 libuchardet0 libmpg123-0 libcue2
+  libass9  # a film's SubStation Alpha script drawn as styled
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
   qt6-translations-l10n  # Qt's own dialog and button texts in the user's language
   xvfb xauth

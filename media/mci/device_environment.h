@@ -31,6 +31,9 @@ struct DeviceEnvironment {
     // sound server or card answers, a file that is sound only cannot open and a film plays
     // its picture alone (see engine/output_stage.h).
     std::string audioSinkFactory;
+    // The libass that draws a film's SubStation Alpha script styled, loaded at its first use;
+    // where it cannot be loaded, the script is drawn plain, as other subtitle files are.
+    std::string styledSubtitleLibrary = "libass.so.9";
 };
 
 } // namespace discavo::mci

@@ -153,6 +153,15 @@ TEST(GstLeaks, FailedOpensAndClosedPlaysLeaveNoObjectBehind)
          [] { return filmWithSubtitles("good", "film.srt", "1\n00:00:00,000 --> 00:00:05,000\nwords\n\n"); },
          {},
          0},
+        {"a film with a styled script drawn, played and closed",
+         [] {
+             return filmWithSubtitles("styled", "film.ass",
+                                      "[Script Info]\nScriptType: v4.00+\n\n[Events]\nFormat: Layer, Start, End, "
+                                      "Style, Name, MarginL, MarginR, MarginV, Effect, Text\nDialogue: "
+                                      "0,0:00:00.00,0:00:05.00,Default,,0,0,0,,{\\an8\\c&H00FFFF&}words\n");
+         },
+         {},
+         0},
         {"a film with a broken subtitle file played and closed",
          [] { return filmWithSubtitles("broken", "film.srt", QByteArray(500, '\x01')); },
          {},

@@ -133,6 +133,14 @@ QImage frameWithCue(mci::Device &device, const QImage &clean, int ms)
     return frame;
 }
 
+// The device environment of the tests, where libass cannot be loaded.
+std::shared_ptr<const mci::DeviceEnvironment> withoutLibass()
+{
+    auto environment = std::make_shared<mci::DeviceEnvironment>(*testEnvironment());
+    environment->styledSubtitleLibrary = "libdiscavo-test-no-libass.so.9";
+    return environment;
+}
+
 TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
 {
     struct Case {
@@ -140,6 +148,7 @@ TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
         const char *name;
         QByteArray bytes;
     };
+    // Scripts as drawn where libass is missing: plain, as the other formats, with one line saying so.
     const Case cases[] = {
         {"UTF-8 SubRip with its mark", "movie.srt", "\xEF\xBB\xBF" + subRip(kCueText.toUtf8())},
         {"GB18030 SubRip", "movie.srt", subRip(kGbCueText)},
@@ -149,7 +158,12 @@ TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
     };
     QImage reference; // the first case's cue: every other case draws the very same text
     for (const Case &c : cases) {
-        auto device = mci::openDevice(film(QString::fromUtf8(c.name), c.bytes), testEnvironment());
+        {
+            const std::lock_guard lock(g_messagesLock);
+            messages.clear();
+        }
+        const bool script = QByteArrayView(c.name).endsWith(".ass") || QByteArrayView(c.name).endsWith(".ssa");
+        auto device = mci::openDevice(film(QString::fromUtf8(c.name), c.bytes), withoutLibass());
         ASSERT_TRUE(device->hasVideo()) << c.what;
         const QImage before = frameAt(*device, 500);
         const QImage during = frameWithCue(*device, before, 1500);
@@ -162,8 +176,160 @@ TEST_F(SubtitleOverlay, TheCueIsDrawnWhileItIsDueWhateverTheEncodingOrFormat)
             reference = during;
         else // GB18030 read as anything else would draw other glyphs
             EXPECT_LT(changed(reference, during, kBottom), 10) << c.what << ": other text than the UTF-8 file's";
+        device.reset(); // the subtitles have been read by the time their film is closed
+        const QStringList plain = said(QStringLiteral("subtitles drawn without their styles"));
+        EXPECT_EQ(said(QStringLiteral("subtitles")).size(), script ? 1 : 0) << said({}).join(u'\n').toStdString();
+        if (script) {
+            ASSERT_EQ(plain.size(), 1) << c.what;
+            EXPECT_TRUE(plain.front().contains(QString::fromUtf8(c.name))) << plain.front().toStdString();
+            EXPECT_TRUE(plain.front().contains(QStringLiteral("libass"))) << plain.front().toStdString();
+        }
     }
-    EXPECT_TRUE(said(QStringLiteral("subtitles")).isEmpty()) << said({}).join(u'\n').toStdString();
+}
+
+// A script with a style of its own: the cue, due from 1 s to 2 s, yellow (PrimaryColour is
+// blue-green-red) with a black outline at the top centre (Alignment 8); red where karaoke has
+// yet to sing it.
+QByteArray styledScript(const QByteArray &text)
+{
+    return "[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n[V4+ Styles]\n"
+           "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BorderStyle, Outline, "
+           "Shadow, "
+           "Alignment, MarginL, MarginR, MarginV\n"
+           "Style: Sign,DejaVu Sans,28,&H0000FFFF,&H000000FF,&H00000000,1,2,0,8,10,10,10\n\n[Events]\n"
+           "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+           "Dialogue: 0,0:00:01.00,0:00:02.00,Sign,,0,0,0,,"
+           + text + "\n";
+}
+
+// Pixels of `area` that are plainly yellow: on the blue film, only the cue's letters are.
+int yellow(const QImage &frame, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80)
+                ++count;
+        }
+    return count;
+}
+
+const QRect kWhole(0, 0, 320, 240);
+const QRect kTopFifth(0, 0, 320, 48);
+
+TEST_F(SubtitleOverlay, AScriptIsDrawnAsStyledOnEveryFrameItIsDueAndOnNoOther)
+{
+    struct Case {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 ASS", "movie.ass", styledScript(kCueText.toUtf8())},
+        {"GB18030 ASS, upper-case extension", "movie.ASS", styledScript(kGbCueText)},
+        {"UTF-8 SSA with its mark", "movie.ssa", "\xEF\xBB\xBF" + styledScript(kCueText.toUtf8())},
+    };
+    QImage reference; // the first case's cue: every other case draws the very same text
+    for (const Case &c : cases) {
+        auto device = mci::openDevice(film(QString::fromUtf8(c.name), c.bytes), testEnvironment());
+        ASSERT_TRUE(device->hasVideo()) << c.what;
+        EXPECT_EQ(yellow(frameAt(*device, 500), kWhole), 0) << c.what << ": drawn before its time";
+        // The script is read beside the open: seek into the cue until it has come.
+        QImage during;
+        int tries = 0;
+        waitUntil([&] {
+            during = frameAt(*device, 1500 + (tries++ % 2) * 100);
+            return yellow(during, kWhole) > 0;
+        });
+        EXPECT_GT(yellow(during, kTopFifth), 150) << c.what << ": not drawn yellow at the top";
+        EXPECT_EQ(yellow(during, kWhole), yellow(during, kTopFifth)) << c.what << ": drawn outside the top";
+        // Every seek into the cue shows it on the frame it lands on, from its first frames to
+        // its last, and none outside it.
+        for (const int ms : {1040, 1960, 1200})
+            EXPECT_GT(yellow(frameAt(*device, ms), kTopFifth), 150) << c.what << ": missing at " << ms << " ms";
+        for (const int ms : {960, 2040, 2500})
+            EXPECT_EQ(yellow(frameAt(*device, ms), kWhole), 0) << c.what << ": still drawn at " << ms << " ms";
+        if (reference.isNull())
+            reference = during;
+        else // GB18030 read as anything else would draw other glyphs
+            EXPECT_LT(changed(reference, during, kTop), 10) << c.what << ": other text than the UTF-8 file's";
+        device.reset();
+        EXPECT_TRUE(said(QStringLiteral("subtitles")).isEmpty()) << said({}).join(u'\n').toStdString();
+    }
+}
+
+TEST_F(SubtitleOverlay, AScriptFollowsPlaybackAsTheCuesDo)
+{
+    auto device = mci::openDevice(film(QStringLiteral("movie.ass"), styledScript(kCueText.toUtf8())),
+                                  testEnvironment());
+    int tries = 0;
+    ASSERT_TRUE(waitUntil([&] { return yellow(frameAt(*device, 1500 + (tries++ % 2) * 100), kWhole) > 0; }));
+    auto *window = static_cast<mci::VideoWindow *>(device->displayWindow());
+    // Played from before the cue into it, paused there, stepped, and played on past its end.
+    device->play(std::chrono::milliseconds(600), std::chrono::milliseconds(1600));
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    QCoreApplication::processEvents();
+    EXPECT_GT(yellow(window->currentFrame(), kTopFifth), 150);
+    device->step(1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(yellow(window->currentFrame(), kTopFifth), 150);
+    device->play(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(yellow(window->currentFrame(), kWhole), 0);
+    EXPECT_EQ(device->position(), device->length());
+    EXPECT_FALSE(device->fault());
+}
+
+TEST_F(SubtitleOverlay, AKaraokeLineTurnsYellowAsItIsSung)
+{
+    // Red until sung, then yellow: the sweep runs over the whole cue, from 1 s to 2 s.
+    auto device = mci::openDevice(film(QStringLiteral("movie.ass"), styledScript("{\\kf100}Subtitle")),
+                                  testEnvironment());
+    int tries = 0;
+    ASSERT_TRUE(waitUntil([&] { return yellow(frameAt(*device, 1800 + (tries++ % 2) * 100), kWhole) > 0; }));
+    const int early = yellow(frameAt(*device, 1200), kWhole);
+    const int late = yellow(frameAt(*device, 1800), kWhole);
+    EXPECT_GT(early, 0) << "nothing sung at 1.2 s";
+    EXPECT_GT(late, early + 60) << "the sweep did not go on: " << early << " then " << late << " yellow pixels";
+    EXPECT_LT(yellow(frameAt(*device, 1200), kWhole), late) << "the frame at 1.2 s drawn as the one at 1.8 s";
+}
+
+// The columns from the first to the last yellow pixel of the frame; 0 when there is none.
+int yellowWidth(const QImage &frame)
+{
+    int left = frame.width(), right = -1;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (yellow(frame, QRect(x, y, 1, 1))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : right - left + 1;
+}
+
+TEST_F(SubtitleOverlay, AScriptOnAFilmOfWidePixelsIsDrawnNarrowerToLookRightOnScreen)
+{
+    // The same 320x240 white picture shown 4:3 (square pixels) and 16:9 (pixels 4:3 wide).
+    int widths[2] = {};
+    const char *kinds[2] = {"shape-4x3", "shape-anamorphic"};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = film(QStringLiteral("movie.ass"), styledScript("Subtitle"));
+        writeEncoded(path, QString::fromLatin1(kinds[i]), 3);
+        auto device = mci::openDevice(path, testEnvironment());
+        ASSERT_TRUE(device->hasVideo()) << kinds[i];
+        int tries = 0;
+        QImage frame;
+        waitUntil([&] {
+            frame = frameAt(*device, 1500 + (tries++ % 2) * 100);
+            return yellow(frame, kWhole) > 0;
+        });
+        ASSERT_EQ(frame.size(), QSize(320, 240)) << kinds[i];
+        widths[i] = yellowWidth(frame);
+    }
+    ASSERT_GT(widths[0], 60);
+    EXPECT_NEAR(double(widths[1]) / widths[0], 0.75, 0.05) << widths[0] << " and " << widths[1] << " pixels wide";
 }
 
 TEST_F(SubtitleOverlay, TheCueFollowsPlaybackAndTheFilmPlaysOnToItsEnd)
@@ -203,6 +369,8 @@ TEST_F(SubtitleOverlay, ABrokenFileIsLeftOutWithOneLineAndTheFilmPlays)
     const Case cases[] = {
         {"binary bytes", "movie.srt", binary},
         {"a script without dialogue", "movie.ass", "[Script Info]\nScriptType: v4.00+\n[Events]\n"},
+        {"a script without events", "movie.ass", "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\n"},
+        {"binary bytes named as a script", "movie.ass", binary},
         {"words but no cue", "movie.srt", "just some words\nand more\n"},
         {"a MicroDVD file with no times", "movie.sub", "{x}{y}text\n"},
     };
@@ -226,7 +394,7 @@ TEST_F(SubtitleOverlay, ABrokenFileIsLeftOutWithOneLineAndTheFilmPlays)
 }
 
 // A device of the film at `path` whose subtitles are read by `load`, as a film's are.
-std::unique_ptr<mci::GstPipelineDevice> deviceWith(const QString &path, std::function<mci::SubtitleCues()> load,
+std::unique_ptr<mci::GstPipelineDevice> deviceWith(const QString &path, std::function<mci::FilmSubtitles()> load,
                                                    bool soundOnly = false)
 {
     mci::PipelineSource source;
@@ -249,14 +417,14 @@ struct HeldSubtitles {
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> ended{false};
 
-    std::function<mci::SubtitleCues()> loader(const QString &film)
+    std::function<mci::FilmSubtitles()> loader(const QString &film)
     {
         return [this, path = QFile::encodeName(film)] {
             started.set_value();
             released.wait_for(std::chrono::seconds(40));
-            mci::SubtitleCues cues = mci::subtitlesForFilm(path);
+            mci::FilmSubtitles subtitles = mci::subtitlesForFilm(path, testEnvironment()->styledSubtitleLibrary);
             ended = true;
-            return cues;
+            return subtitles;
         };
     }
 };
@@ -302,7 +470,7 @@ TEST_F(SubtitleOverlay, SoundNeverLooksForSubtitles)
         song,
         [&looked] {
             ++looked;
-            return mci::SubtitleCues();
+            return mci::FilmSubtitles();
         },
         true);
     device->play(std::nullopt, std::nullopt);

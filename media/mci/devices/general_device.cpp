@@ -22,7 +22,9 @@ std::unique_ptr<Device> openGeneralDevice(const MediaFile &file, const std::stri
         g_object_set(src.get(), "location", openedPath.constData(), nullptr);
         return src;
     };
-    source.subtitles = [path = file.path()] { return subtitlesForFilm(path); };
+    source.subtitles = [path = file.path(), library = environment->styledSubtitleLibrary] {
+        return subtitlesForFilm(path, library);
+    };
     // MPEG audio that libmpg123 did not take: sound by its kind all the same.
     source.soundOnly = deviceType == "mpegvideo" && isMpegAudioPath(file.path());
     if (deviceType == "mpegvideo" && !source.soundOnly)

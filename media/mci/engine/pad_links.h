@@ -35,9 +35,9 @@ public:
     // GUI thread, before the pipeline starts.
     void setPipeline(GstElement *pipeline) { pipeline_ = pipeline; } // owned by the device
     void setEnvironment(DeviceEnvironment environment) { environment_ = std::move(environment); }
-    // Loads the cues drawn into the frames: a folder's listing and a parse of up to seconds,
+    // Loads the subtitles drawn into the frames: a folder's listing and a parse of up to seconds,
     // so it runs on a thread of its own, started when the picture is linked.
-    void setSubtitles(std::function<SubtitleCues()> load) { subtitles_ = std::move(load); }
+    void setSubtitles(std::function<FilmSubtitles()> load) { subtitles_ = std::move(load); }
     void linkPadsOf(GstElement *decodebin);
     void linkOutput(GstElement *output);
 
@@ -63,8 +63,8 @@ private:
     bool addChain(GstPad *pad, const std::vector<gst::ElementPtr> &chain);
 
     FrameHandover &frames_;
-    DeviceEnvironment environment_;           // set before the pipeline starts
-    std::function<SubtitleCues()> subtitles_; // set before the pipeline starts
+    DeviceEnvironment environment_;            // set before the pipeline starts
+    std::function<FilmSubtitles()> subtitles_; // set before the pipeline starts
     std::mutex lock_;
     GstElement *pipeline_ = nullptr; // owned by the device; null once it is gone
     gst::ElementPtr audioOutput_;    // the output stage once linked: its place is the one heard

@@ -44,10 +44,10 @@ struct PipelineSource {
     // Sound by its kind (MPEG audio): a picture found in it all the same is handed to the
     // window frame by frame rather than drawn on a surface made for it in advance.
     bool soundOnly = false;
-    // The cues drawn over the video, none when empty. Called on a thread of its own, started
+    // The subtitles drawn over the video, none when empty. Called on a thread of its own, started
     // once the picture is linked, so a file without a picture never reads them, and neither
     // the picture nor the GUI thread waits for them: they are drawn from when they arrive.
-    std::function<SubtitleCues()> subtitles;
+    std::function<FilmSubtitles()> subtitles;
     // The exact length, measured on a thread of its own from the moment open starts (MPEG
     // audio frames counted where no header gives them): open takes it when it is ready by the
     // end of the preroll, else the estimate stands until it comes. Throws, or returns nullopt,

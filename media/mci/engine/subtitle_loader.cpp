@@ -6,7 +6,7 @@
 
 namespace discavo::mci {
 
-SubtitleLoader::SubtitleLoader(std::function<SubtitleCues()> load, std::shared_ptr<SubtitleCueSlot> cues)
+SubtitleLoader::SubtitleLoader(std::function<FilmSubtitles()> load, std::shared_ptr<SubtitleCueSlot> cues)
     : thread_([load = std::move(load), cues = std::move(cues)] {
           // Subtitles that cannot be had never stop the film.
           try {

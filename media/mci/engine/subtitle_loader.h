@@ -17,7 +17,7 @@ namespace discavo::mci {
 class SubtitleLoader {
 public:
     // Starts `load` at once; what it returns goes to `cues`.
-    SubtitleLoader(std::function<SubtitleCues()> load, std::shared_ptr<SubtitleCueSlot> cues);
+    SubtitleLoader(std::function<FilmSubtitles()> load, std::shared_ptr<SubtitleCueSlot> cues);
     // Waits for the load: nothing of it runs on once its device is gone. The thread holds
     // only the load and the cues' slot, which the overlay shares, so it touches nothing the
     // device frees first.

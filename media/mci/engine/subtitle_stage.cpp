@@ -1,5 +1,7 @@
 #include "media/mci/engine/subtitle_stage.h"
 
+#include "media/mci/engine/styled_subtitles.h"
+
 #include <gst/app/gstappsrc.h>
 
 #include <algorithm>
@@ -15,7 +17,7 @@ namespace {
 constexpr GstClockTime kParseLimit = 20 * GST_SECOND;
 // subparse moves its line buffer up for every line it takes, so a buffer of megabytes would
 // cost it the square of its size: the text goes in whole lines of up to this much.
-constexpr qsizetype kTextChunk = 64 * 1024;
+constexpr qsizetype kTextChunk = qsizetype(64) * 1024;
 // A cue whose length its format does not give stays this long.
 constexpr GstClockTime kDefaultCueLength = 5 * GST_SECOND;
 
@@ -83,17 +85,7 @@ GstPadProbeReturn showDueCue(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *state = static_cast<OverlayCues *>(data);
     const std::lock_guard guard(state->lock);
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    GstEvent *segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
-    if (!segmentEvent || !GST_BUFFER_PTS_IS_VALID(buffer)) {
-        if (segmentEvent)
-            gst_event_unref(segmentEvent);
-        return GST_PAD_PROBE_OK;
-    }
-    const GstSegment *segment = nullptr;
-    gst_event_parse_segment(segmentEvent, &segment);
-    const GstClockTime time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-    gst_event_unref(segmentEvent);
+    const GstClockTime time = frameStreamTime(pad, GST_PAD_PROBE_INFO_BUFFER(info));
     std::string due = GST_CLOCK_TIME_IS_VALID(time) ? state->cues->markupAt(time) : std::string();
     if (due != state->shown) {
         // The overlay lays the text out again only when it changes.
@@ -164,16 +156,36 @@ std::string cueMarkupAt(const SubtitleCues &cues, GstClockTime time)
     return markup;
 }
 
-void SubtitleCueSlot::fill(SubtitleCues cues)
+GstClockTime frameStreamTime(GstPad *pad, GstBuffer *buffer)
+{
+    if (!GST_BUFFER_PTS_IS_VALID(buffer))
+        return GST_CLOCK_TIME_NONE;
+    GstEvent *segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    if (!segmentEvent)
+        return GST_CLOCK_TIME_NONE;
+    const GstSegment *segment = nullptr;
+    gst_event_parse_segment(segmentEvent, &segment);
+    const GstClockTime time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    gst_event_unref(segmentEvent);
+    return time;
+}
+
+void SubtitleCueSlot::fill(FilmSubtitles subtitles)
 {
     const std::lock_guard guard(lock_);
-    cues_ = std::move(cues);
+    subtitles_ = std::move(subtitles);
 }
 
 std::string SubtitleCueSlot::markupAt(GstClockTime time) const
 {
     const std::lock_guard guard(lock_);
-    return cueMarkupAt(cues_, time);
+    return cueMarkupAt(subtitles_.cues, time);
+}
+
+std::shared_ptr<StyledScript> SubtitleCueSlot::styled() const
+{
+    const std::lock_guard guard(lock_);
+    return subtitles_.styled;
 }
 
 gst::ElementPtr makeSubtitleOverlay(QSize frame, std::shared_ptr<const SubtitleCueSlot> cues)
@@ -190,6 +202,8 @@ gst::ElementPtr makeSubtitleOverlay(QSize frame, std::shared_ptr<const SubtitleC
     gst_util_set_object_arg(G_OBJECT(overlay.get()), "halignment", "center");
     // Non-square pixels are widened or narrowed on screen: the text is drawn to look right then.
     gst_util_set_object_arg(G_OBJECT(overlay.get()), "scale-mode", "par");
+    const gst::PadPtr out(gst_element_get_static_pad(overlay.get(), "src"));
+    drawStyledSubtitles(out.get(), cues);
     const gst::PadPtr pad(gst_element_get_static_pad(overlay.get(), "video_sink"));
     auto *state = new OverlayCues{overlay.get(), std::move(cues), {}, {}};
     state->lock.lock(); // what was written above is seen by the first frame's probe

@@ -87,6 +87,7 @@ SubtitleText readSubtitleFile(const QByteArray &path)
             result.problem = QStringLiteral("no dialogue lines of a SubStation Alpha script");
             return result;
         }
+        result.script = decoded.text.toUtf8();
         decoded.text = *subRip;
     }
     result.utf8 = decoded.text.toUtf8();

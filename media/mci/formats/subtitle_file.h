@@ -16,7 +16,8 @@ namespace discavo::mci {
 QByteArray subtitlePathBeside(const QByteArray &mediaPath);
 
 struct SubtitleText {
-    QByteArray utf8; // SubRip, MicroDVD, ... as subparse reads them; empty on failure
+    QByteArray utf8;   // SubRip, MicroDVD, ... as subparse reads them; empty on failure
+    QByteArray script; // a SubStation Alpha script whole, in UTF-8, to be drawn styled
     TextEncoding encoding = TextEncoding::Utf8;
     QString problem; // why there is no text, for standard error
 };
