@@ -1,0 +1,325 @@
+// A film's own tracks, made by ffmpeg (the one tool here that writes a track's default and
+// forced flags and every subtitle format): the audio track its maker flagged is the one heard,
+// and the subtitle track chosen is drawn where and when its cue says, also on the frame a seek
+// lands on, unless a subtitle file beside the film takes its place.
+
+#include "media/mci/device.h"
+#include "media/mci/devices/device_factory.h"
+#include "media/mci/engine/gst_support.h"
+#include "media/mci/engine/video_window.h"
+#include "media_fixtures.h"
+#include "media_test_support.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gst/audio/audio.h>
+#include <gst/base/gstbasesink.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace discavo::media::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// --- What is heard: a sink of the test's own, registered as an element, keeps the samples of
+// the first channel of whatever the output stage plays.
+
+std::mutex g_heardLock;
+std::vector<float> g_heard;
+int g_channels = 1;
+int g_rate = 0;
+
+gboolean tapSetCaps(GstBaseSink *, GstCaps *caps)
+{
+    GstAudioInfo info;
+    if (!gst_audio_info_from_caps(&info, caps))
+        return FALSE;
+    const std::lock_guard lock(g_heardLock);
+    g_channels = GST_AUDIO_INFO_CHANNELS(&info);
+    g_rate = GST_AUDIO_INFO_RATE(&info);
+    return TRUE;
+}
+
+GstFlowReturn tapRender(GstBaseSink *, GstBuffer *buffer)
+{
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_FLOW_ERROR;
+    const auto *samples = reinterpret_cast<const float *>(map.data);
+    const std::lock_guard lock(g_heardLock);
+    for (size_t i = 0; i + size_t(g_channels) <= map.size / sizeof(float); i += size_t(g_channels))
+        g_heard.push_back(samples[i]);
+    gst_buffer_unmap(buffer, &map);
+    return GST_FLOW_OK;
+}
+
+void tapClassInit(gpointer klass, gpointer)
+{
+    static GstStaticPadTemplate sinkTemplate = GST_STATIC_PAD_TEMPLATE(
+        "sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+        GST_STATIC_CAPS("audio/x-raw, format=(string)" GST_AUDIO_NE(F32) ", layout=(string)interleaved"));
+    gst_element_class_add_static_pad_template(GST_ELEMENT_CLASS(klass), &sinkTemplate);
+    gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(klass), "Test tap", "Sink/Audio", "Keeps what is heard",
+                                          "Discavo tests");
+    GST_BASE_SINK_CLASS(klass)->set_caps = &tapSetCaps;
+    GST_BASE_SINK_CLASS(klass)->render = &tapRender;
+}
+
+const char *tapSink()
+{
+    static const bool registered = [] {
+        mci::gst::ensureInitialised();
+        const GType type = g_type_register_static_simple(GST_TYPE_BASE_SINK, "DiscavoTestTap", sizeof(GstBaseSinkClass),
+                                                         &tapClassInit, sizeof(GstBaseSink), nullptr, GTypeFlags(0));
+        return gst_element_register(nullptr, "discavotesttap", GST_RANK_NONE, type);
+    }();
+    EXPECT_TRUE(registered);
+    return "discavotesttap";
+}
+
+// The frequency of a pure tone from how often it crosses zero.
+double toneFrequency(const std::vector<float> &samples, int rate)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    return samples.empty() ? 0 : crossings / 2.0 / (double(samples.size()) / rate);
+}
+
+// --- The films.
+
+const char kAssHead[] = "[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n[V4+ Styles]\n"
+                        "Format: Name, Fontname, Fontsize, PrimaryColour, OutlineColour, Bold, BorderStyle, Outline, "
+                        "Shadow, Alignment, MarginL, MarginR, MarginV\n";
+
+// A script whose one cue, from 1 s to 3 s, is "SUBTITLE" in yellow, at the bottom (alignment 2)
+// or at the top (8).
+QByteArray yellowScript(int alignment)
+{
+    return QByteArray(kAssHead) + "Style: Default,DejaVu Sans,36,&H0000FFFF,&H00000000,1,1,2,0,"
+           + QByteArray::number(alignment)
+           + ",10,10,10\n\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, "
+             "Text\nDialogue: 0,0:00:01.00,0:00:03.00,Default,,0,0,0,,SUBTITLE\n";
+}
+
+const QByteArray kSubRip = "1\n00:00:01,000 --> 00:00:03,000\nSUBTITLE\n\n";
+
+struct Track {
+    const char *file; // a subtitle file for ffmpeg; null for the film's audio only
+    QByteArray text;
+    QStringList options; // per-stream options, for stream "s:N" or "a:N"
+};
+
+class EmbeddedTracks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+            GTEST_SKIP() << "ffmpeg is missing (scripts/install-deps.sh installs it)";
+    }
+
+    // A 4 s blue film with audio tracks of these tones and these subtitle tracks, in `name`
+    // (whose extension picks the container) with `codec` for its subtitles.
+    QString film(const QString &name, const std::vector<int> &tones, const QStringList &audioOptions,
+                 const std::vector<QByteArray> &subtitles, const QString &extension, const QStringList &subOptions)
+    {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QStringList args{QStringLiteral("-v"),
+                         QStringLiteral("error"),
+                         QStringLiteral("-y"),
+                         QStringLiteral("-f"),
+                         QStringLiteral("lavfi"),
+                         QStringLiteral("-i"),
+                         QStringLiteral("color=blue:s=320x240:r=25:d=4")};
+        for (const int tone : tones)
+            args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                 << QStringLiteral("sine=f=%1:d=4:sample_rate=48000").arg(tone);
+        for (size_t i = 0; i < subtitles.size(); ++i) {
+            const QString sub = dir.path() + QStringLiteral("/input%1.%2").arg(i).arg(extension);
+            writeBytes(sub, subtitles[i]);
+            args << QStringLiteral("-i") << sub;
+        }
+        for (size_t i = 0; i <= tones.size() + subtitles.size(); ++i)
+            args << QStringLiteral("-map") << QString::number(i);
+        const bool mp4 = path.endsWith(QLatin1String(".mp4"));
+        if (!mp4) // the flags as given: by default the muxer flags the first track of each kind
+            args << QStringLiteral("-default_mode") << QStringLiteral("passthrough");
+        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
+             << (mp4 ? QStringLiteral("aac") : QStringLiteral("libvorbis")) << audioOptions << subOptions << path;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), args);
+        EXPECT_TRUE(ffmpeg.waitForFinished(120000));
+        EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EmbeddedTracks, TheAudioTrackItsMakerFlaggedIsHeard)
+{
+    struct Case {
+        const char *what;
+        const char *name;
+        QStringList options;
+        double expected;
+    };
+    const QStringList languages{QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+                                QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=chi")};
+    const Case cases[] = {
+        {"Matroska, the second flagged default", "second.mkv",
+         languages + QStringList{"-disposition:a:0", "0", "-disposition:a:1", "default"}, 660},
+        {"Matroska, none flagged: the first", "none.mkv",
+         languages + QStringList{"-disposition:a:0", "0", "-disposition:a:1", "0"}, 440},
+        {"MP4, the second the enabled one", "second.mp4",
+         languages + QStringList{"-disposition:a:0", "0", "-disposition:a:1", "default"}, 660},
+    };
+    auto environment = std::make_shared<mci::DeviceEnvironment>(*testEnvironment());
+    environment->audioSinkFactory = tapSink();
+    for (const Case &c : cases) {
+        const QString path = film(QString::fromUtf8(c.name), {440, 660}, c.options, {}, {}, {});
+        {
+            const std::lock_guard lock(g_heardLock);
+            g_heard.clear();
+        }
+        auto device = mci::openDevice(path, environment);
+        device->play(500ms, 2000ms);
+        ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; })) << c.what;
+        const std::lock_guard lock(g_heardLock);
+        ASSERT_GT(g_rate, 0) << c.what;
+        ASSERT_GT(g_heard.size(), size_t(g_rate)) << c.what; // a second at least
+        EXPECT_NEAR(toneFrequency(g_heard, g_rate), c.expected, c.expected * 0.03) << c.what;
+    }
+}
+
+// --- What is drawn.
+
+QImage frameAt(mci::Device &device, int ms)
+{
+    device.seek(std::chrono::milliseconds(ms));
+    QCoreApplication::processEvents(); // the preroll frame's hand-over, queued before seek returned
+    return static_cast<mci::VideoWindow *>(device.displayWindow())->currentFrame().copy();
+}
+
+// Pixels of `area` that are yellow (on the blue film) or white.
+int yellow(const QImage &frame, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            count += qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) < 100;
+        }
+    return count;
+}
+int white(const QImage &frame, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            count += qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) > 180;
+        }
+    return count;
+}
+
+const QRect kTop(0, 0, 320, 100);
+const QRect kBottom(0, 140, 320, 100);
+
+TEST_F(EmbeddedTracks, TheChosenSubtitleTrackIsDrawnWhereAndWhenItsCueSays)
+{
+    const QStringList eng{QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng")};
+    const QStringList ass{QStringLiteral("-c:s"), QStringLiteral("ass")};
+    struct Case {
+        const char *what;
+        const char *name, *lang;
+        std::vector<QByteArray> subtitles;
+        QString extension;
+        QStringList options;
+        // Yellow at the bottom or at the top, white at the bottom, or nothing drawn.
+        enum { YellowBottom, YellowTop, WhiteBottom, Nothing } expected;
+    };
+    const Case cases[] = {
+        {"ASS flagged default, yellow at the bottom",
+         "bottom.mkv",
+         "en_US.UTF-8",
+         {yellowScript(2)},
+         "ass",
+         ass + QStringList{"-disposition:s:0", "default"},
+         Case::YellowBottom},
+        {"ASS flagged default, yellow at the top",
+         "top.mkv",
+         "en_US.UTF-8",
+         {yellowScript(8)},
+         "ass",
+         ass + QStringList{"-disposition:s:0", "default"},
+         Case::YellowTop},
+        {"a forced track before the default one",
+         "forced.mkv",
+         "en_US.UTF-8",
+         {yellowScript(2), yellowScript(8)},
+         "ass",
+         ass + QStringList{"-disposition:s:0", "default", "-disposition:s:1", "0", "-metadata:s:s:1", "title=Forced"},
+         Case::YellowTop},
+        {"SubRip flagged default",
+         "subrip.mkv",
+         "en_US.UTF-8",
+         {kSubRip},
+         "srt",
+         QStringList{"-c:s", "srt", "-disposition:s:0", "default"},
+         Case::WhiteBottom},
+        {"MP4 timed text flagged default",
+         "timed.mp4",
+         "en_US.UTF-8",
+         {kSubRip},
+         "srt",
+         QStringList{"-c:s", "mov_text", "-disposition:s:0", "default"},
+         Case::WhiteBottom},
+        {"English film, Chinese track, zh_CN session",
+         "zh.mkv",
+         "zh_CN.UTF-8",
+         {yellowScript(2)},
+         "ass",
+         ass + QStringList{"-disposition:s:0", "0", "-metadata:s:s:0", "language=chi"},
+         Case::YellowBottom},
+        {"English film, Chinese track, en_US session",
+         "en.mkv",
+         "en_US.UTF-8",
+         {yellowScript(2)},
+         "ass",
+         ass + QStringList{"-disposition:s:0", "0", "-metadata:s:s:0", "language=chi"},
+         Case::Nothing},
+    };
+    for (const Case &c : cases) {
+        const QString path = film(QString::fromUtf8(c.name), {440}, eng + QStringList{"-disposition:a:0", "default"},
+                                  c.subtitles, c.extension, c.options);
+        auto environment = std::make_shared<mci::DeviceEnvironment>(*testEnvironment());
+        environment->userLocale = c.lang;
+        auto device = mci::openDevice(path, environment);
+        ASSERT_TRUE(device->hasVideo()) << c.what;
+        // Played through once: a seek then lands inside a cue that began before the key frame
+        // the demuxer starts again from.
+        device->play(0ms, 3800ms);
+        ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; })) << c.what;
+        const QImage before = frameAt(*device, 500);
+        const QImage during = frameAt(*device, 2000); // the seek lands inside the cue
+        const QImage after = frameAt(*device, 3500);
+        ASSERT_EQ(during.size(), QSize(320, 240)) << c.what;
+        const int bottom = c.expected == Case::WhiteBottom ? white(during, kBottom) : yellow(during, kBottom);
+        EXPECT_EQ(bottom > 100, c.expected == Case::YellowBottom || c.expected == Case::WhiteBottom)
+            << c.what << ": " << bottom << " pixels at the bottom";
+        EXPECT_EQ(yellow(during, kTop) > 100, c.expected == Case::YellowTop) << c.what;
+        for (const QImage &clean : {before, after}) // nothing outside the cue's time
+            EXPECT_EQ(yellow(clean, QRect(0, 0, 320, 240)) + white(clean, QRect(0, 0, 320, 240)), 0) << c.what;
+    }
+}
+
+} // namespace
+} // namespace discavo::media::test
