@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
 #include <gst/base/gstbasesink.h>
 #include <gtest/gtest.h>
@@ -199,6 +200,72 @@ TEST_F(EmbeddedTracks, TheAudioTrackItsMakerFlaggedIsHeard)
     }
 }
 
+// A 4 s blue Matroska film whose one subtitle track is VobSub (DVD subpictures): from 1 s to
+// 3 s, a bar of 100 x 20 pixels at (110, 200) in the pattern colour of the default palette.
+// ffmpeg makes no subpicture from text, so the one packet is written here by the format's rules.
+QByteArray subpictureBar()
+{
+    QByteArray packet(4, '\0'); // its size and where its first control sequence starts, below
+    for (int line = 0; line < 10; ++line)
+        packet.append("\x00\x01", 2); // a run to the end of the line, in pattern colour (1)
+    const int first = int(packet.size());
+    const int second = first + 24;
+    const char show[] = {
+        0,
+        0,
+        char(second >> 8),
+        char(second & 0xFF), // at once; the next sequence
+        0x03,
+        0x00,
+        0x10, // colours: pattern is palette entry 1
+        0x04,
+        0x00,
+        char(0xF0), // contrast: pattern opaque, background clear
+        0x05,
+        0x06,
+        char(0xE0),
+        char(0xD1),
+        0x0C,
+        char(0x80),
+        char(0xDB), // x 110..209, y 200..219
+        0x06,
+        0,
+        4,
+        0,
+        4, // both fields' lines start at byte 4 (the same lines twice)
+        0x01,
+        char(0xFF), // show; end
+    };
+    packet.append(show, sizeof show);
+    const char hide[] = {0, char(176), char(second >> 8), char(second & 0xFF), 0x02, char(0xFF)}; // 2 s later
+    packet.append(hide, sizeof hide);
+    packet[0] = char(packet.size() >> 8);
+    packet[1] = char(packet.size() & 0xFF);
+    packet[2] = char(first >> 8);
+    packet[3] = char(first & 0xFF);
+    return packet;
+}
+
+void writeVobSubFilm(const QString &path)
+{
+    mci::gst::ensureInitialised();
+    GstElement *pipeline = gst_parse_launch( // fixed text only
+        "videotestsrc pattern=blue num-buffers=100 ! video/x-raw,width=320,height=240,framerate=25/1 ! jpegenc ! mux. "
+        "appsrc name=spu format=time caps=subpicture/x-dvd ! mux.subtitle_%u matroskamux name=mux ! filesink name=out",
+        nullptr);
+    ASSERT_TRUE(pipeline);
+    setLocation(pipeline, "out", path);
+    GstElement *spu = gst_bin_get_by_name(GST_BIN(pipeline), "spu");
+    const QByteArray packet = subpictureBar();
+    GstBuffer *buffer = gst_buffer_new_memdup(packet.constData(), gsize(packet.size()));
+    GST_BUFFER_PTS(buffer) = GST_SECOND;
+    GST_BUFFER_DURATION(buffer) = 2 * GST_SECOND;
+    gst_app_src_push_buffer(GST_APP_SRC(spu), buffer);
+    gst_app_src_end_of_stream(GST_APP_SRC(spu));
+    gst_object_unref(spu);
+    ASSERT_TRUE(runToEnd(pipeline));
+}
+
 // --- What is drawn.
 
 QImage frameAt(mci::Device &device, int ms)
@@ -319,6 +386,45 @@ TEST_F(EmbeddedTracks, TheChosenSubtitleTrackIsDrawnWhereAndWhenItsCueSays)
         for (const QImage &clean : {before, after}) // nothing outside the cue's time
             EXPECT_EQ(yellow(clean, QRect(0, 0, 320, 240)) + white(clean, QRect(0, 0, 320, 240)), 0) << c.what;
     }
+}
+
+TEST_F(EmbeddedTracks, ASubtitleFileBesideTheFilmWinsOverItsOwnTrack)
+{
+    const QString path = film(
+        QStringLiteral("film.mkv"), {440}, {}, {yellowScript(2)}, QStringLiteral("ass"),
+        {QStringLiteral("-c:s"), QStringLiteral("ass"), QStringLiteral("-disposition:s:0"), QStringLiteral("default")});
+    writeBytes(dir.path() + QStringLiteral("/film.srt"), kSubRip);
+    auto device = mci::openDevice(path, testEnvironment());
+    ASSERT_TRUE(device->hasVideo());
+    device->play(0ms, 3800ms);
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    // The file is read beside the open: once it is, its white cue is drawn and the track's
+    // yellow one no more. Each try is a frame of its own.
+    QImage during;
+    int tries = 0;
+    waitUntil([&] {
+        during = frameAt(*device, 2000 + (tries++ % 2) * 100);
+        return white(during, kBottom) > 100;
+    });
+    EXPECT_GT(white(during, kBottom), 100) << "the file's cue was never drawn";
+    EXPECT_EQ(yellow(during, QRect(0, 0, 320, 240)), 0) << "the film's own track was drawn as well";
+}
+
+TEST_F(EmbeddedTracks, AVobSubTrackIsDrawnWhileItsPictureIsDue)
+{
+    const QString path = dir.path() + QStringLiteral("/vobsub.mkv");
+    writeVobSubFilm(path);
+    auto device = mci::openDevice(path, testEnvironment());
+    ASSERT_TRUE(device->hasVideo());
+    device->play(0ms, 3800ms);
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    const QRect bar(110, 200, 100, 20);
+    const QImage during = frameAt(*device, 2000);
+    ASSERT_EQ(during.size(), QSize(320, 240));
+    EXPECT_GT(white(during, bar), 1800) << "the bar is not drawn where its packet puts it";
+    EXPECT_EQ(white(during, QRect(0, 0, 320, 190)), 0) << "drawn elsewhere";
+    for (const int ms : {500, 3500})
+        EXPECT_EQ(white(frameAt(*device, ms), bar), 0) << "drawn at " << ms << " ms, outside its time";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "media/mci/engine/gst_support.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -56,6 +57,42 @@ struct CueMemory {
     }
 };
 
+// A DVD subpicture cannot start before its segment: dvdspu drops it. So it is sent again as
+// starting at `time`, with the delays of its control sequences (in 1024/90000 s, counted from
+// its start) shortened by as much, so it still ends when it did.
+gst::BufferPtr retimedSubpicture(GstBuffer *cue, GstClockTime time)
+{
+    const GstClockTime shift = time - GST_BUFFER_PTS(cue);
+    const guint64 ticks = gst_util_uint64_scale(shift, 90000, GST_SECOND * 1024);
+    gst::BufferPtr copy(gst_buffer_copy_deep(cue));
+    GstMapInfo map;
+    if (!gst_buffer_map(copy.get(), &map, GST_MAP_READWRITE))
+        return nullptr;
+    auto at = [&](gsize offset) { return guint(map.data[offset] << 8 | map.data[offset + 1]); };
+    const gsize size = map.size >= 4 ? std::min<gsize>(map.size, at(0)) : 0;
+    gsize sequence = size ? at(2) : 0;
+    for (int i = 0; i < 64 && sequence + 4 <= size; ++i) { // a chain of sequences, the last its own next
+        const guint delay = at(sequence) > ticks ? guint(at(sequence) - ticks) : 0;
+        map.data[sequence] = guint8(delay >> 8);
+        map.data[sequence + 1] = guint8(delay & 0xFF);
+        const gsize next = at(sequence + 2);
+        if (next <= sequence)
+            break;
+        sequence = next;
+    }
+    gst_buffer_unmap(copy.get(), &map);
+    GST_BUFFER_PTS(copy.get()) = time;
+    if (GST_BUFFER_DURATION_IS_VALID(cue))
+        GST_BUFFER_DURATION(copy.get()) = GST_BUFFER_DURATION(cue) - shift;
+    return copy;
+}
+
+bool isSubpicture(GstPad *pad)
+{
+    const gst::CapsPtr caps(gst_pad_get_current_caps(pad));
+    return caps && gst_structure_has_name(gst_caps_get_structure(caps.get(), 0), "subpicture/x-dvd");
+}
+
 void forgetCues(gpointer data) { delete static_cast<CueMemory *>(data); }
 
 // Hands the segment to the overlay, then the cues due at its start; the segment then goes on
@@ -75,9 +112,13 @@ void replayBehind(GstPad *pad, GstEvent *segmentEvent, CueMemory &memory)
     const gst::PadPtr peer(gst_pad_get_peer(pad));
     if (due.empty() || !peer)
         return;
+    if (isSubpicture(pad))
+        for (gst::BufferPtr &cue : due)
+            cue = retimedSubpicture(cue.get(), segment->start);
     gst_pad_send_event(peer.get(), gst_event_ref(segmentEvent));
     for (gst::BufferPtr &cue : due)
-        gst_pad_chain(peer.get(), cue.release()); // takes it
+        if (cue)
+            gst_pad_chain(peer.get(), cue.release()); // takes it
 }
 
 GstPadProbeReturn watchCues(GstPad *pad, GstPadProbeInfo *info, gpointer data)
