@@ -6,13 +6,11 @@
 #include "media/mci/device.h"
 #include "media/mci/devices/device_factory.h"
 #include "media/mci/engine/gst_support.h"
-#include "media/mci/engine/video_window.h"
+#include "ffmpeg_films.h"
 #include "media_fixtures.h"
 #include "media_test_support.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gst/app/gstappsrc.h>
@@ -96,68 +94,19 @@ double toneFrequency(const std::vector<float> &samples, int rate)
 
 // --- The films.
 
-const char kAssHead[] = "[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n[V4+ Styles]\n"
-                        "Format: Name, Fontname, Fontsize, PrimaryColour, OutlineColour, Bold, BorderStyle, Outline, "
-                        "Shadow, Alignment, MarginL, MarginR, MarginV\n";
-
-// A script whose one cue, from 1 s to 3 s, is "SUBTITLE" in yellow, at the bottom (alignment 2)
-// or at the top (8).
-QByteArray yellowScript(int alignment)
-{
-    return QByteArray(kAssHead) + "Style: Default,DejaVu Sans,36,&H0000FFFF,&H00000000,1,1,2,0,"
-           + QByteArray::number(alignment)
-           + ",10,10,10\n\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, "
-             "Text\nDialogue: 0,0:00:01.00,0:00:03.00,Default,,0,0,0,,SUBTITLE\n";
-}
-
-const QByteArray kSubRip = "1\n00:00:01,000 --> 00:00:03,000\nSUBTITLE\n\n";
-
-struct Track {
-    const char *file; // a subtitle file for ffmpeg; null for the film's audio only
-    QByteArray text;
-    QStringList options; // per-stream options, for stream "s:N" or "a:N"
-};
-
 class EmbeddedTracks : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        if (!haveFfmpeg())
             GTEST_SKIP() << "ffmpeg is missing (scripts/install-deps.sh installs it)";
     }
 
-    // A 4 s blue film with audio tracks of these tones and these subtitle tracks, in `name`
-    // (whose extension picks the container) with `codec` for its subtitles.
     QString film(const QString &name, const std::vector<int> &tones, const QStringList &audioOptions,
                  const std::vector<QByteArray> &subtitles, const QString &extension, const QStringList &subOptions)
     {
         const QString path = dir.path() + QLatin1Char('/') + name;
-        QStringList args{QStringLiteral("-v"),
-                         QStringLiteral("error"),
-                         QStringLiteral("-y"),
-                         QStringLiteral("-f"),
-                         QStringLiteral("lavfi"),
-                         QStringLiteral("-i"),
-                         QStringLiteral("color=blue:s=320x240:r=25:d=4")};
-        for (const int tone : tones)
-            args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                 << QStringLiteral("sine=f=%1:d=4:sample_rate=48000").arg(tone);
-        for (size_t i = 0; i < subtitles.size(); ++i) {
-            const QString sub = dir.path() + QStringLiteral("/input%1.%2").arg(i).arg(extension);
-            writeBytes(sub, subtitles[i]);
-            args << QStringLiteral("-i") << sub;
-        }
-        for (size_t i = 0; i <= tones.size() + subtitles.size(); ++i)
-            args << QStringLiteral("-map") << QString::number(i);
-        const bool mp4 = path.endsWith(QLatin1String(".mp4"));
-        if (!mp4) // the flags as given: by default the muxer flags the first track of each kind
-            args << QStringLiteral("-default_mode") << QStringLiteral("passthrough");
-        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
-             << (mp4 ? QStringLiteral("aac") : QStringLiteral("libvorbis")) << audioOptions << subOptions << path;
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), args);
-        EXPECT_TRUE(ffmpeg.waitForFinished(120000));
-        EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+        writeFfmpegFilm(path, tones, subtitles, extension, audioOptions + subOptions);
         return path;
     }
 
@@ -268,35 +217,6 @@ void writeVobSubFilm(const QString &path)
 
 // --- What is drawn.
 
-QImage frameAt(mci::Device &device, int ms)
-{
-    device.seek(std::chrono::milliseconds(ms));
-    QCoreApplication::processEvents(); // the preroll frame's hand-over, queued before seek returned
-    return static_cast<mci::VideoWindow *>(device.displayWindow())->currentFrame().copy();
-}
-
-// Pixels of `area` that are yellow (on the blue film) or white.
-int yellow(const QImage &frame, const QRect &area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = frame.pixel(x, y);
-            count += qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) < 100;
-        }
-    return count;
-}
-int white(const QImage &frame, const QRect &area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = frame.pixel(x, y);
-            count += qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) > 180;
-        }
-    return count;
-}
-
 const QRect kTop(0, 0, 320, 100);
 const QRect kBottom(0, 140, 320, 100);
 
@@ -338,14 +258,14 @@ TEST_F(EmbeddedTracks, TheChosenSubtitleTrackIsDrawnWhereAndWhenItsCueSays)
         {"SubRip flagged default",
          "subrip.mkv",
          "en_US.UTF-8",
-         {kSubRip},
+         {subRipCue()},
          "srt",
          QStringList{"-c:s", "srt", "-disposition:s:0", "default"},
          Case::WhiteBottom},
         {"MP4 timed text flagged default",
          "timed.mp4",
          "en_US.UTF-8",
-         {kSubRip},
+         {subRipCue()},
          "srt",
          QStringList{"-c:s", "mov_text", "-disposition:s:0", "default"},
          Case::WhiteBottom},
@@ -379,12 +299,14 @@ TEST_F(EmbeddedTracks, TheChosenSubtitleTrackIsDrawnWhereAndWhenItsCueSays)
         const QImage during = frameAt(*device, 2000); // the seek lands inside the cue
         const QImage after = frameAt(*device, 3500);
         ASSERT_EQ(during.size(), QSize(320, 240)) << c.what;
-        const int bottom = c.expected == Case::WhiteBottom ? white(during, kBottom) : yellow(during, kBottom);
+        const int bottom = c.expected == Case::WhiteBottom ? whitePixels(during, kBottom)
+                                                           : yellowPixels(during, kBottom);
         EXPECT_EQ(bottom > 100, c.expected == Case::YellowBottom || c.expected == Case::WhiteBottom)
             << c.what << ": " << bottom << " pixels at the bottom";
-        EXPECT_EQ(yellow(during, kTop) > 100, c.expected == Case::YellowTop) << c.what;
+        EXPECT_EQ(yellowPixels(during, kTop) > 100, c.expected == Case::YellowTop) << c.what;
         for (const QImage &clean : {before, after}) // nothing outside the cue's time
-            EXPECT_EQ(yellow(clean, QRect(0, 0, 320, 240)) + white(clean, QRect(0, 0, 320, 240)), 0) << c.what;
+            EXPECT_EQ(yellowPixels(clean, QRect(0, 0, 320, 240)) + whitePixels(clean, QRect(0, 0, 320, 240)), 0)
+                << c.what;
     }
 }
 
@@ -393,7 +315,7 @@ TEST_F(EmbeddedTracks, ASubtitleFileBesideTheFilmWinsOverItsOwnTrack)
     const QString path = film(
         QStringLiteral("film.mkv"), {440}, {}, {yellowScript(2)}, QStringLiteral("ass"),
         {QStringLiteral("-c:s"), QStringLiteral("ass"), QStringLiteral("-disposition:s:0"), QStringLiteral("default")});
-    writeBytes(dir.path() + QStringLiteral("/film.srt"), kSubRip);
+    writeBytes(dir.path() + QStringLiteral("/film.srt"), subRipCue());
     auto device = mci::openDevice(path, testEnvironment());
     ASSERT_TRUE(device->hasVideo());
     device->play(0ms, 3800ms);
@@ -404,10 +326,10 @@ TEST_F(EmbeddedTracks, ASubtitleFileBesideTheFilmWinsOverItsOwnTrack)
     int tries = 0;
     waitUntil([&] {
         during = frameAt(*device, 2000 + (tries++ % 2) * 100);
-        return white(during, kBottom) > 100;
+        return whitePixels(during, kBottom) > 100;
     });
-    EXPECT_GT(white(during, kBottom), 100) << "the file's cue was never drawn";
-    EXPECT_EQ(yellow(during, QRect(0, 0, 320, 240)), 0) << "the film's own track was drawn as well";
+    EXPECT_GT(whitePixels(during, kBottom), 100) << "the file's cue was never drawn";
+    EXPECT_EQ(yellowPixels(during, QRect(0, 0, 320, 240)), 0) << "the film's own track was drawn as well";
 }
 
 TEST_F(EmbeddedTracks, AVobSubTrackIsDrawnWhileItsPictureIsDue)
@@ -421,10 +343,10 @@ TEST_F(EmbeddedTracks, AVobSubTrackIsDrawnWhileItsPictureIsDue)
     const QRect bar(110, 200, 100, 20);
     const QImage during = frameAt(*device, 2000);
     ASSERT_EQ(during.size(), QSize(320, 240));
-    EXPECT_GT(white(during, bar), 1800) << "the bar is not drawn where its packet puts it";
-    EXPECT_EQ(white(during, QRect(0, 0, 320, 190)), 0) << "drawn elsewhere";
+    EXPECT_GT(whitePixels(during, bar), 1800) << "the bar is not drawn where its packet puts it";
+    EXPECT_EQ(whitePixels(during, QRect(0, 0, 320, 190)), 0) << "drawn elsewhere";
     for (const int ms : {500, 3500})
-        EXPECT_EQ(white(frameAt(*device, ms), bar), 0) << "drawn at " << ms << " ms, outside its time";
+        EXPECT_EQ(whitePixels(frameAt(*device, ms), bar), 0) << "drawn at " << ms << " ms, outside its time";
 }
 
 } // namespace
