@@ -105,7 +105,7 @@ protected:
     QString film(const QString &name, const std::vector<int> &tones, const QStringList &audioOptions,
                  const std::vector<QByteArray> &subtitles, const QString &extension, const QStringList &subOptions)
     {
-        const QString path = dir.path() + QLatin1Char('/') + name;
+        QString path = dir.path() + QLatin1Char('/') + name;
         writeFfmpegFilm(path, tones, subtitles, extension, audioOptions + subOptions);
         return path;
     }

@@ -12,7 +12,7 @@ namespace discavo::mci {
 namespace {
 
 // Text cues take bytes; pictures (VobSub) some kilobytes each: a film's worth of either fits.
-constexpr gsize kMemoryLimit = 32 * 1024 * 1024;
+constexpr gsize kMemoryLimit = gsize{32} * 1024 * 1024;
 // A cue without a length is taken to last this long, as the overlays take it.
 constexpr GstClockTime kDefaultCueLength = 5 * GST_SECOND;
 

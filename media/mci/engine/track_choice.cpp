@@ -162,7 +162,7 @@ Language localeLanguage(std::string_view locale) { return languageOfName(locale)
 Language trackLanguage(const TrackInfo &track)
 {
     Language language = languageOfName(track.language);
-    const Language titled = languageOfTitle(track.title);
+    Language titled = languageOfTitle(track.title);
     if (language.code.empty())
         return titled;
     if (language.code == titled.code && language.script == Script::Unknown)
