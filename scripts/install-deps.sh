@@ -34,6 +34,7 @@ TEST_PACKAGES=(
   libxcb1-dev  # the end-to-end tests' caption watcher, a small X client
   qt6-gtk-platformtheme dbus  # the open dialog tried under a GNOME-like session
   gstreamer1.0-tools desktop-file-utils appstream dpkg-dev file
+  ffmpeg  # films with flagged tracks and subtitle tracks, which GStreamer's muxers cannot write
   dbus-daemon dbus-bin libglib2.0-bin  # a private session bus; dbus-send and gdbus drive the media controls
   clang libclang-rt-14-dev  # the sanitizer build and the libFuzzer targets
   clang-format clang-tidy  # scripts/lint.sh

@@ -16,6 +16,12 @@ class CdTray;
 std::string firstSoundFont(const std::vector<std::string> &candidates);
 std::string systemSoundFont();
 
+// The locale whose language the user reads, as gettext picks it for messages: the first entry
+// of LANGUAGE beside a real locale, else the first set of LC_ALL, LC_MESSAGES and LANG; empty
+// under C or POSIX.
+std::string messagesLocale(const char *language, const char *lcAll, const char *lcMessages, const char *lang);
+std::string systemMessagesLocale();
+
 // What the device layer needs from outside. The program uses the defaults; tests inject
 // their own (another soundfont, a shorter open limit, a forced audio sink).
 struct DeviceEnvironment {
@@ -34,6 +40,9 @@ struct DeviceEnvironment {
     // The libass that draws a film's SubStation Alpha script styled, loaded at its first use;
     // where it cannot be loaded, the script is drawn plain, as other subtitle files are.
     std::string styledSubtitleLibrary = "libass.so.9";
+    // The user's locale (zh_CN.UTF-8, en_US): where a film's audio is in another language, its
+    // subtitle track in this one is drawn.
+    std::string userLocale = systemMessagesLocale();
 };
 
 } // namespace discavo::mci

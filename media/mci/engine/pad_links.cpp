@@ -1,8 +1,10 @@
 #include "media/mci/engine/pad_links.h"
 
+#include "media/mci/engine/embedded_subtitles.h"
 #include "media/mci/engine/frame_handover.h"
 #include "media/mci/engine/output_stage.h"
 #include "media/mci/engine/picture_shape.h"
+#include "media/mci/engine/subtitle_replay.h"
 #include "media/mci/engine/subtitle_stage.h"
 #include "media/mci/error_table.h"
 
@@ -84,6 +86,8 @@ void PadLinks::detach()
         pipeline_ = nullptr;
         audioOutput_.reset();
         loader = std::move(subtitleLoader_);
+        exposed_.clear();
+        tracks_.clear();
     }
     loader.reset(); // waits for its thread, with no lock held
 }
@@ -97,26 +101,73 @@ void PadLinks::linkOutput(GstElement *output)
 
 void PadLinks::linkPadsOf(GstElement *decodebin)
 {
+    user_ = localeLanguage(environment_.userLocale);
+    const gst::CapsPtr caps = decodedCaps();
+    g_object_set(decodebin, "caps", caps.get(), nullptr);
+    g_signal_connect(decodebin, "autoplug-continue", G_CALLBACK(&PadLinks::onAutoplugContinue), this);
     g_signal_connect(decodebin, "pad-added", G_CALLBACK(&PadLinks::onPadAdded), this);
+    g_signal_connect(decodebin, "no-more-pads", G_CALLBACK(&PadLinks::onNoMorePads), this);
 }
 
-void PadLinks::onPadAdded(GstElement *, GstPad *pad, gpointer data) { static_cast<PadLinks *>(data)->linkPad(pad); }
+gboolean PadLinks::onAutoplugContinue(GstElement *, GstPad *pad, GstCaps *, gpointer data)
+{
+    auto *links = static_cast<PadLinks *>(data);
+    std::lock_guard lock(links->lock_);
+    links->tracks_.remember(pad);
+    return TRUE; // decodebin itself decides where its pads end
+}
 
-void PadLinks::linkPad(GstPad *pad)
+void PadLinks::onPadAdded(GstElement *, GstPad *pad, gpointer data) { static_cast<PadLinks *>(data)->keepPad(pad); }
+
+void PadLinks::onNoMorePads(GstElement *, gpointer data) { static_cast<PadLinks *>(data)->linkChosen(); }
+
+void PadLinks::keepPad(GstPad *pad)
+{
+    std::lock_guard lock(lock_);
+    exposed_.push_back(gst::share(pad));
+}
+
+namespace {
+
+gst::CapsPtr capsOf(GstPad *pad)
 {
     gst::CapsPtr caps(gst_pad_get_current_caps(pad));
     if (!caps)
         caps.reset(gst_pad_query_caps(pad, nullptr));
-    const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
-    const bool video = g_str_has_prefix(name, "video/x-raw");
+    return caps;
+}
+
+} // namespace
+
+void PadLinks::linkChosen()
+{
     std::lock_guard lock(lock_);
+    std::vector<gst::PadPtr> pads = std::move(exposed_);
+    exposed_.clear();
+    std::vector<TrackInfo> tracks;
+    for (const gst::PadPtr &pad : pads) {
+        const gst::CapsPtr caps = capsOf(pad.get());
+        tracks.push_back(tracks_.describe(pad.get(), trackKindOf(caps.get())));
+    }
+    tracks_.clear();
+    const TrackChoice choice = chooseTracks(tracks, user_);
+    GstPad *subtitle = choice.subtitle ? pads[*choice.subtitle].get() : nullptr;
+    for (size_t i = 0; i < pads.size(); ++i)
+        if (!subtitle || i != *choice.subtitle) // linked with the picture, or not at all
+            linkPad(pads[i].get(), tracks[i].kind, choice.audio == i, subtitle);
+    if (subtitle && !GST_PAD_IS_LINKED(subtitle))
+        linkPad(subtitle, TrackKind::Other, false, nullptr); // no picture to draw it on
+}
+
+void PadLinks::linkPad(GstPad *pad, TrackKind kind, bool chosen, GstPad *subtitle)
+{
     if (!pipeline_)
         return;
     try {
-        if (g_str_has_prefix(name, "audio/x-raw") && !audio_)
+        if (kind == TrackKind::Audio && chosen && !audio_)
             linkAudio(pad);
-        else if (video && !video_)
-            linkVideo(pad, caps.get());
+        else if (kind == TrackKind::Video && !video_)
+            linkVideo(pad, capsOf(pad).get(), subtitle);
         else
             linkNothing(pad);
     } catch (const MciError &error) {
@@ -155,7 +206,7 @@ void PadLinks::linkAudio(GstPad *pad)
     audio_ = true;
 }
 
-void PadLinks::linkVideo(GstPad *pad, GstCaps *caps)
+void PadLinks::linkVideo(GstPad *pad, GstCaps *caps, GstPad *subtitle)
 {
     GstVideoInfo info;
     QSize naturalSize;
@@ -176,14 +227,37 @@ void PadLinks::linkVideo(GstPad *pad, GstCaps *caps)
     // Turns the picture upright where the file says it was filmed turned (a phone's
     // rotation tag); without such a tag it passes frames through untouched.
     chain.push_back(makeUprightStage());
+    const gst::ElementPtr embedded = addEmbeddedSubtitles(subtitle, naturalSize, chain);
     std::shared_ptr<SubtitleCueSlot> cues = addSubtitleOverlay(naturalSize, chain);
     for (gst::ElementPtr &element : frames_.makeTail())
         chain.push_back(std::move(element));
     if (!addChain(pad, chain))
         throw MciError{kErrInvalidFile, {}};
     video_ = true;
+    if (embedded) {
+        const gst::PadPtr sink(gst_element_get_static_pad(embedded.get(), "subtitle_sink"));
+        if (gst_pad_link(subtitle, sink.get()) == GST_PAD_LINK_OK)
+            replayCuesAfterSeeks(subtitle);
+        else
+            qWarning("discavo: the film's subtitle track cannot be drawn");
+    }
     if (cues)
         subtitleLoader_ = std::make_unique<SubtitleLoader>(std::move(subtitles_), std::move(cues));
+}
+
+gst::ElementPtr PadLinks::addEmbeddedSubtitles(GstPad *subtitle, QSize naturalSize, std::vector<gst::ElementPtr> &chain)
+{
+    if (!subtitle)
+        return nullptr;
+    gst::ElementPtr overlay = makeEmbeddedSubtitleOverlay(capsOf(subtitle).get(), naturalSize);
+    if (!overlay) {
+        qWarning("discavo: the film's subtitle track left out: GStreamer's subtitleoverlay is missing");
+        return nullptr;
+    }
+    if (subtitles_) // a file beside the film, once read, is drawn instead
+        subtitles_ = silencingOnLoad(std::move(subtitles_), overlay.get());
+    chain.push_back(gst::share(overlay.get()));
+    return overlay;
 }
 
 // The overlay draws the cues once they are read, beside the picture, which never waits for them.

@@ -1,16 +1,18 @@
 #pragma once
 
-// What decodebin's pads are linked to, as they appear on its streaming threads: the one
-// audio output stage, the video branch (queue, converter, upright stage, the subtitles'
-// overlay and the frame hand-over's tail), or nothing. It keeps what the GUI thread asks
-// after preroll (which streams, their frame rate, a link's error) under its own lock, and
-// starts the subtitle loader when the picture is linked.
+// What decodebin's pads are linked to, on its streaming threads once a group of them is
+// exposed, with the tracks chosen among them (track_choice.h): the one audio output stage, the
+// video branch (queue, converter, upright stage, the film's own subtitle track's overlay, the
+// subtitle file's overlay and the frame hand-over's tail), or nothing. It keeps what the GUI
+// thread asks after preroll (which streams, their frame rate, a link's error) under its own
+// lock, and starts the subtitle loader when the picture is linked.
 
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
 #include "media/mci/engine/frame_rate.h"
 #include "media/mci/engine/gst_support.h"
 #include "media/mci/engine/subtitle_loader.h"
+#include "media/mci/engine/track_descriptions.h"
 
 #include <QSize>
 
@@ -52,10 +54,18 @@ public:
     void detach();
 
 private:
+    static gboolean onAutoplugContinue(GstElement *, GstPad *pad, GstCaps *, gpointer data);
     static void onPadAdded(GstElement *, GstPad *pad, gpointer data);
-    void linkPad(GstPad *pad);
+    static void onNoMorePads(GstElement *, gpointer data);
+    // decodebin's pads are kept as they come and linked once all of a group are there (before
+    // any data flows through them), so the tracks can be chosen among all of them.
+    void keepPad(GstPad *pad);
+    void linkChosen();
+    void linkPad(GstPad *pad, TrackKind kind, bool chosen, GstPad *subtitle);
     void linkAudio(GstPad *pad);
-    void linkVideo(GstPad *pad, GstCaps *caps);
+    void linkVideo(GstPad *pad, GstCaps *caps, GstPad *subtitle);
+    // Adds the overlay of the film's own subtitle track to `chain`; null when there is none.
+    gst::ElementPtr addEmbeddedSubtitles(GstPad *subtitle, QSize naturalSize, std::vector<gst::ElementPtr> &chain);
     void linkNothing(GstPad *pad);
     // Adds the overlay that draws the cues to `chain`; null where there are none to draw.
     std::shared_ptr<SubtitleCueSlot> addSubtitleOverlay(QSize naturalSize, std::vector<gst::ElementPtr> &chain);
@@ -74,6 +84,9 @@ private:
     std::atomic<bool> audioSilent_{false};
     std::atomic<bool> video_{false};
     std::unique_ptr<SubtitleLoader> subtitleLoader_; // reads the cues the picture's overlay draws
+    Language user_;                                  // set before the pipeline starts
+    TrackDescriptions tracks_;                       // of the group of pads being exposed
+    std::vector<gst::PadPtr> exposed_;               // the pads of that group, in decodebin's order
 };
 
 } // namespace discavo::mci
