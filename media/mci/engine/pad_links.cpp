@@ -236,8 +236,9 @@ void PadLinks::linkVideo(GstPad *pad, GstCaps *caps, GstPad *subtitle)
     video_ = true;
     if (embedded) {
         const gst::PadPtr sink(gst_element_get_static_pad(embedded.get(), "subtitle_sink"));
+        const gst::PadPtr picture(gst_element_get_static_pad(embedded.get(), "video_sink"));
         if (gst_pad_link(subtitle, sink.get()) == GST_PAD_LINK_OK)
-            replayCuesAfterSeeks(subtitle);
+            replayCuesAfterSeeks(subtitle, picture.get());
         else
             qWarning("discavo: the film's subtitle track cannot be drawn");
     }

@@ -3,7 +3,11 @@
 #include "media/mci/engine/gst_support.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,12 +19,22 @@ namespace {
 constexpr gsize kMemoryLimit = gsize{32} * 1024 * 1024;
 // A cue without a length is taken to last this long, as the overlays take it.
 constexpr GstClockTime kDefaultCueLength = 5 * GST_SECOND;
+// The longest a picture waits for the cues to be sent again: a track that gets no segment
+// after a flush never holds the picture up for longer.
+constexpr std::chrono::milliseconds kReplayWait{250};
 
 struct CueMemory {
     std::mutex lock; // buffers come on the track's streaming thread, flushes on the seeking one
     std::multimap<GstClockTime, gst::BufferPtr> cues; // by start
     gsize bytes = 0;
     bool flushed = false; // a flushing seek came: the next segment is followed by a replay
+    // Each flushing seek flushes the track and the picture once, in either order: the picture's
+    // first frame after its n-th flush waits for the track's n-th replay.
+    std::condition_variable replayed;
+    uint64_t trackReplays = 0;
+    uint64_t pictureFlushes = 0;
+    bool pictureAwaits = false;   // its first frame since the last flush has not passed yet
+    bool pictureFlushing = false; // a flush runs: nothing waits
 
     void keep(GstBuffer *buffer)
     {
@@ -93,8 +107,6 @@ bool isSubpicture(GstPad *pad)
     return caps && gst_structure_has_name(gst_caps_get_structure(caps.get(), 0), "subpicture/x-dvd");
 }
 
-void forgetCues(gpointer data) { delete static_cast<CueMemory *>(data); }
-
 // Hands the segment to the overlay, then the cues due at its start; the segment then goes on
 // its way as usual and comes once more, unchanged. (Pushed from here, inside the probe of the
 // very event, the pad would not send it first.)
@@ -110,20 +122,50 @@ void replayBehind(GstPad *pad, GstEvent *segmentEvent, CueMemory &memory)
             due = memory.dueAt(segment->start);
     }
     const gst::PadPtr peer(gst_pad_get_peer(pad));
-    if (due.empty() || !peer)
-        return;
-    if (isSubpicture(pad))
+    if (!due.empty() && peer) {
+        if (isSubpicture(pad))
+            for (gst::BufferPtr &cue : due)
+                cue = retimedSubpicture(cue.get(), segment->start);
+        gst_pad_send_event(peer.get(), gst_event_ref(segmentEvent));
         for (gst::BufferPtr &cue : due)
-            cue = retimedSubpicture(cue.get(), segment->start);
-    gst_pad_send_event(peer.get(), gst_event_ref(segmentEvent));
-    for (gst::BufferPtr &cue : due)
-        if (cue)
-            gst_pad_chain(peer.get(), cue.release()); // takes it
+            if (cue)
+                gst_pad_chain(peer.get(), cue.release()); // takes it
+    }
+    const std::lock_guard guard(memory.lock);
+    ++memory.trackReplays;
+    memory.replayed.notify_all();
 }
+
+// On the overlay's picture input: the first frame after a flush waits for the track's replay.
+GstPadProbeReturn holdFirstFrame(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    auto &memory = *static_cast<std::shared_ptr<CueMemory> *>(data)->get();
+    std::unique_lock guard(memory.lock);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        if (memory.pictureAwaits)
+            memory.replayed.wait_for(guard, kReplayWait, [&memory] {
+                return memory.pictureFlushing || memory.trackReplays >= memory.pictureFlushes;
+            });
+        memory.pictureAwaits = false;
+        return GST_PAD_PROBE_OK;
+    }
+    const GstEventType type = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
+    if (type == GST_EVENT_FLUSH_START) {
+        memory.pictureFlushing = true;
+        memory.replayed.notify_all();
+    } else if (type == GST_EVENT_FLUSH_STOP) {
+        memory.pictureFlushing = false;
+        memory.pictureAwaits = true;
+        ++memory.pictureFlushes;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void forgetShared(gpointer data) { delete static_cast<std::shared_ptr<CueMemory> *>(data); }
 
 GstPadProbeReturn watchCues(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
-    auto &memory = *static_cast<CueMemory *>(data);
+    auto &memory = *static_cast<std::shared_ptr<CueMemory> *>(data)->get();
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
         const std::lock_guard guard(memory.lock);
         memory.keep(GST_PAD_PROBE_INFO_BUFFER(info));
@@ -149,12 +191,15 @@ GstPadProbeReturn watchCues(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 
 } // namespace
 
-void replayCuesAfterSeeks(GstPad *pad)
+void replayCuesAfterSeeks(GstPad *pad, GstPad *overlayVideo)
 {
+    const auto memory = std::make_shared<CueMemory>(); // the two probes share it
     gst_pad_add_probe(pad,
                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
                                       | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      &watchCues, new CueMemory, &forgetCues);
+                      &watchCues, new std::shared_ptr<CueMemory>(memory), &forgetShared);
+    gst_pad_add_probe(overlayVideo, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &holdFirstFrame, new std::shared_ptr<CueMemory>(memory), &forgetShared);
 }
 
 } // namespace discavo::mci

@@ -11,6 +11,9 @@
 namespace discavo::mci {
 
 // Keeps the cues that pass `pad` (the chosen subtitle pad) and sends them again after seeks.
-void replayCuesAfterSeeks(GstPad *pad);
+// The overlay draws a frame at once if it has no cue for it, and after a seek the picture may
+// reach it before the replay: so the first frame after each flush waits at `overlayVideo` (the
+// overlay's picture input) until the replay behind the same flush is done, or a quarter second.
+void replayCuesAfterSeeks(GstPad *pad, GstPad *overlayVideo);
 
 } // namespace discavo::mci
