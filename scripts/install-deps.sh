@@ -30,6 +30,7 @@ RUN_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfontconfig-dev  # the test programs leave fontconfig unread at their exit when no test drew text
   xdotool x11-utils
   libxcb1-dev  # the end-to-end tests' caption watcher, a small X client
   qt6-gtk-platformtheme dbus  # the open dialog tried under a GNOME-like session

@@ -7,8 +7,8 @@
 # (<build>/Testing/retried.txt), since a test that passes only on retry is a fault to find.
 # Any other test that fails once fails the run.
 # As many run at once as there are cores: twice as many took no less time on a loaded two-core
-# machine, and a first open under that load outlasted the end-to-end tests' bounds. The few
-# that compute say so (PROCESSORS) or hold a lock of their own (RESOURCE_LOCK).
+# machine, and a first open under that load outlasted the end-to-end tests' bounds. A test that
+# keeps more than one core busy says so (PROCESSORS); some hold a lock of their own (RESOURCE_LOCK).
 # DISCAVO_TEST_JOBS sets how many.
 set -euo pipefail
 build="$1"

@@ -32,5 +32,7 @@ source "$root/scripts/sanitizers/options.sh"
 # The end-to-end tests already ran on the normal build; under the sanitizers their waits
 # for the slowed-down windows time out, so they are left out here. So is the package check:
 # the package that ships is the normal build's, checked there.
+started=$SECONDS
 ctest --test-dir "$build" --output-on-failure -j2 -LE 'e2e|packaging' "$@"
+echo "sanitize: tests run in $((SECONDS - started)) s"
 bash "$root/scripts/fuzz.sh" "$build"

@@ -4,8 +4,12 @@
 # (scripts/sanitize.sh). DISCAVO_SKIP_SANITIZE=1 leaves the second part out.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# mark <what>: when each part ended, counted from the start, for the run's per-part times.
+mark() { echo "test: $1 by $SECONDS s"; }
 bash "$root/scripts/install-deps.sh" all
+mark "packages checked"
 bash "$root/scripts/build.sh" -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_WERROR=ON
+mark "build made"
 
 sanitize=1
 [ "${DISCAVO_SKIP_SANITIZE:-0}" != 1 ] || sanitize=0
@@ -22,6 +26,7 @@ fi
 status=0
 build="${DISCAVO_BUILD_DIR:-$root/build}"
 bash "$root/scripts/run-tests.sh" "$build" "$@" || status=$?
+mark "tests run"
 
 # The last words of the command: every end-to-end retry, named, so that none goes unseen.
 retried_summary() {
@@ -39,7 +44,9 @@ if [ "$sanitize" = 1 ]; then
     exit 1
   fi
   tail -1 "$asan_log"
+  mark "sanitizer build made"
   bash "$root/scripts/sanitize.sh" --tests-only "$@" || status=$?
+  mark "sanitizer tests and fuzzing run"
 fi
 retried_summary
 exit "$status"

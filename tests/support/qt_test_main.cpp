@@ -1,4 +1,6 @@
 #include <QApplication>
+#include "support/font_configuration.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,5 +15,7 @@ int main(int argc, char **argv)
         qputenv("DISCAVO_TEST_AUDIO_SINK", "fakesink");
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    discavo::test::dropFontConfiguration();
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "controls/application_shell.h"
 
+#include "support/font_configuration.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,5 +17,7 @@ int main(int argc, char **argv)
         qputenv("DISCAVO_TEST_AUDIO_SINK", "fakesink");
     ::testing::InitGoogleMock(&argc, argv);
     discavo::controls::ApplicationShell app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    discavo::test::dropFontConfiguration();
+    return status;
 }
