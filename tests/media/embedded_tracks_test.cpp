@@ -1,7 +1,8 @@
 // A film's own tracks, made by ffmpeg (the one tool here that writes a track's default and
 // forced flags and every subtitle format): the audio track its maker flagged is the one heard,
 // and the subtitle track chosen is drawn where and when its cue says, also on the frame a seek
-// lands on, unless a subtitle file beside the film takes its place.
+// lands on, unless a subtitle file beside the film takes its place. A chained Ogg file's
+// streams are heard one after the other.
 
 #include "media/mci/device.h"
 #include "media/mci/devices/device_factory.h"
@@ -147,6 +148,46 @@ TEST_F(EmbeddedTracks, TheAudioTrackItsMakerFlaggedIsHeard)
         ASSERT_GT(g_heard.size(), size_t(g_rate)) << c.what; // a second at least
         EXPECT_NEAR(toneFrequency(g_heard, g_rate), c.expected, c.expected * 0.03) << c.what;
     }
+}
+
+// Two Ogg Vorbis streams one after the other in one file, as recordings of a radio stream
+// are: GStreamer shows the second one's track only when the first ends, and it is heard too.
+TEST(ChainedOgg, TheSecondStreamIsHeardAfterTheFirst)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("440.ogg"));
+    const QString second = dir.filePath(QStringLiteral("660.ogg"));
+    encodeWithPipeline(first,
+                       "audiotestsrc name=a freq=440 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
+                       "audioconvert ! vorbisenc ! oggmux ! filesink name=out",
+                       2);
+    encodeWithPipeline(second,
+                       "audiotestsrc name=a freq=660 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
+                       "audioconvert ! vorbisenc ! oggmux ! filesink name=out",
+                       2);
+    const QString chained = dir.filePath(QStringLiteral("chained.ogg"));
+    writeBytes(chained, readBytes(first) + readBytes(second));
+
+    auto environment = std::make_shared<mci::DeviceEnvironment>(*testEnvironment());
+    environment->audioSinkFactory = tapSink();
+    {
+        const std::lock_guard lock(g_heardLock);
+        g_heard.clear();
+    }
+    auto device = mci::openDevice(chained, environment);
+    EXPECT_NEAR(double(device->length().count()), 4000, 50);
+    device->play();
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    EXPECT_EQ(device->position(), device->length()); // ended with the file
+    const std::lock_guard lock(g_heardLock);
+    ASSERT_EQ(g_rate, 44100);
+    // Both streams whole, each tone away from the join.
+    ASSERT_NEAR(double(g_heard.size()), 4.0 * g_rate, 0.05 * g_rate);
+    const auto part = [&](double from, double to) {
+        return std::vector<float>(g_heard.begin() + ptrdiff_t(from * g_rate), g_heard.begin() + ptrdiff_t(to * g_rate));
+    };
+    EXPECT_NEAR(toneFrequency(part(0.2, 1.8), g_rate), 440, 440 * 0.03);
+    EXPECT_NEAR(toneFrequency(part(2.2, 3.8), g_rate), 660, 660 * 0.03);
 }
 
 // A 4 s blue Matroska film whose one subtitle track is VobSub (DVD subpictures): from 1 s to

@@ -85,6 +85,8 @@ void PadLinks::detach()
         std::lock_guard lock(lock_);
         pipeline_ = nullptr;
         audioOutput_.reset();
+        audioEntry_.reset();
+        videoEntry_.reset();
         loader = std::move(subtitleLoader_);
         exposed_.clear();
         tracks_.clear();
@@ -151,10 +153,14 @@ void PadLinks::linkChosen()
     }
     tracks_.clear();
     const TrackChoice choice = chooseTracks(tracks, user_);
+    // The first picture is the one shown.
+    const auto firstVideo = std::find_if(tracks.begin(), tracks.end(),
+                                         [](const TrackInfo &track) { return track.kind == TrackKind::Video; });
+    const size_t video = size_t(firstVideo - tracks.begin()); // tracks.size() when there is none
     GstPad *subtitle = choice.subtitle ? pads[*choice.subtitle].get() : nullptr;
     for (size_t i = 0; i < pads.size(); ++i)
         if (!subtitle || i != *choice.subtitle) // linked with the picture, or not at all
-            linkPad(pads[i].get(), tracks[i].kind, choice.audio == i, subtitle);
+            linkPad(pads[i].get(), tracks[i].kind, choice.audio == i || i == video, subtitle);
     if (subtitle && !GST_PAD_IS_LINKED(subtitle))
         linkPad(subtitle, TrackKind::Other, false, nullptr); // no picture to draw it on
 }
@@ -164,15 +170,25 @@ void PadLinks::linkPad(GstPad *pad, TrackKind kind, bool chosen, GstPad *subtitl
     if (!pipeline_)
         return;
     try {
-        if (kind == TrackKind::Audio && chosen && !audio_)
-            linkAudio(pad);
-        else if (kind == TrackKind::Video && !video_)
-            linkVideo(pad, capsOf(pad).get(), subtitle);
+        if (chosen && kind == TrackKind::Audio)
+            audio_ ? joinBranch(pad, audioEntry_.get()) : linkAudio(pad);
+        else if (chosen && kind == TrackKind::Video)
+            video_ ? joinBranch(pad, videoEntry_.get()) : linkVideo(pad, capsOf(pad).get(), subtitle);
         else
             linkNothing(pad);
     } catch (const MciError &error) {
         error_ = error;
     }
+}
+
+// A later group of pads is the next stream of a chained file (an Ogg recording of a radio
+// stream), exposed once the one before has played to its end and its pads are gone: it plays on
+// through the branch the first stream made. A pad that comes while the branch still has its
+// track (a stream a demuxer finds late) is left unheard, as before.
+void PadLinks::joinBranch(GstPad *pad, GstPad *entry)
+{
+    if (GST_PAD_IS_LINKED(entry) || gst_pad_link(pad, entry) != GST_PAD_LINK_OK)
+        linkNothing(pad);
 }
 
 bool PadLinks::addChain(GstPad *pad, const std::vector<gst::ElementPtr> &chain)
@@ -203,6 +219,7 @@ void PadLinks::linkAudio(GstPad *pad)
     chain.push_back(std::move(output.bin));
     if (!addChain(pad, chain))
         throw MciError{kErrInvalidFile, {}};
+    audioEntry_.reset(gst_element_get_static_pad(chain.front().get(), "sink"));
     audio_ = true;
 }
 
@@ -233,6 +250,7 @@ void PadLinks::linkVideo(GstPad *pad, GstCaps *caps, GstPad *subtitle)
         chain.push_back(std::move(element));
     if (!addChain(pad, chain))
         throw MciError{kErrInvalidFile, {}};
+    videoEntry_.reset(gst_element_get_static_pad(chain.front().get(), "sink"));
     video_ = true;
     if (embedded) {
         const gst::PadPtr sink(gst_element_get_static_pad(embedded.get(), "subtitle_sink"));

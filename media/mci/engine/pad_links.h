@@ -67,6 +67,8 @@ private:
     // Adds the overlay of the film's own subtitle track to `chain`; null when there is none.
     gst::ElementPtr addEmbeddedSubtitles(GstPad *subtitle, QSize naturalSize, std::vector<gst::ElementPtr> &chain);
     void linkNothing(GstPad *pad);
+    // Links a later group's track to the branch made for an earlier group's, once that is free.
+    void joinBranch(GstPad *pad, GstPad *entry);
     // Adds the overlay that draws the cues to `chain`; null where there are none to draw.
     std::shared_ptr<SubtitleCueSlot> addSubtitleOverlay(QSize naturalSize, std::vector<gst::ElementPtr> &chain);
     // Adds elements to the pipeline, links them in a row from `pad` and starts them.
@@ -83,6 +85,8 @@ private:
     std::atomic<bool> audio_{false};
     std::atomic<bool> audioSilent_{false};
     std::atomic<bool> video_{false};
+    gst::PadPtr audioEntry_; // where the audio and video branches take their track, once made
+    gst::PadPtr videoEntry_;
     std::unique_ptr<SubtitleLoader> subtitleLoader_; // reads the cues the picture's overlay draws
     Language user_;                                  // set before the pipeline starts
     TrackDescriptions tracks_;                       // of the group of pads being exposed
