@@ -170,10 +170,14 @@ void PadLinks::linkPad(GstPad *pad, TrackKind kind, bool chosen, GstPad *subtitl
     if (!pipeline_)
         return;
     try {
-        if (chosen && kind == TrackKind::Audio)
-            audio_ ? joinBranch(pad, audioEntry_.get()) : linkAudio(pad);
+        if (chosen && kind == TrackKind::Audio && !audio_)
+            linkAudio(pad);
+        else if (chosen && kind == TrackKind::Audio)
+            joinBranch(pad, audioEntry_.get());
+        else if (chosen && kind == TrackKind::Video && !video_)
+            linkVideo(pad, capsOf(pad).get(), subtitle);
         else if (chosen && kind == TrackKind::Video)
-            video_ ? joinBranch(pad, videoEntry_.get()) : linkVideo(pad, capsOf(pad).get(), subtitle);
+            joinBranch(pad, videoEntry_.get());
         else
             linkNothing(pad);
     } catch (const MciError &error) {
@@ -187,7 +191,7 @@ void PadLinks::linkPad(GstPad *pad, TrackKind kind, bool chosen, GstPad *subtitl
 // track (a stream a demuxer finds late) is left unheard, as before.
 void PadLinks::joinBranch(GstPad *pad, GstPad *entry)
 {
-    if (GST_PAD_IS_LINKED(entry) || gst_pad_link(pad, entry) != GST_PAD_LINK_OK)
+    if (!entry || GST_PAD_IS_LINKED(entry) || gst_pad_link(pad, entry) != GST_PAD_LINK_OK)
         linkNothing(pad);
 }
 

@@ -84,8 +84,6 @@ struct Entry {
     QString shown;
 };
 
-// The regular files of a folder, sorted by their bytes so that a choice among equals is the
-// same on every run.
 // A regular file, or a link to one; the listing's type spares a stat for most names.
 bool isRegularFile(const QByteArray &path, unsigned char type = DT_UNKNOWN)
 {
@@ -97,6 +95,8 @@ bool isRegularFile(const QByteArray &path, unsigned char type = DT_UNKNOWN)
     return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The regular files of a folder, sorted by their bytes so that a choice among equals is the
+// same on every run.
 QList<Entry> regularFiles(const QByteArray &folder)
 {
     QList<Entry> files;
