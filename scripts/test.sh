@@ -8,7 +8,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 mark() { echo "test: $1 by $SECONDS s"; }
 bash "$root/scripts/install-deps.sh" all
 mark "packages checked"
-bash "$root/scripts/build.sh" -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_WERROR=ON
+# -g1: a failing test's stack needs line tables only, and full debug info costs a quarter of
+# each of the program's own files' compile.
+bash "$root/scripts/build.sh" -DDISCAVO_BUILD_TESTS=ON -DDISCAVO_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 mark "build made"
 
 sanitize=1
