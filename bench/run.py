@@ -471,6 +471,9 @@ def main():
     args.results.mkdir(parents=True, exist_ok=True)
     stamp = datetime.now().strftime("%Y-%m-%d_%H%M")
     path = args.results / f"{stamp}.tsv"
+    # Two short runs in one minute: the second gets a name of its own, never the first's file.
+    if path.exists():
+        path = args.results / f"{datetime.now().strftime('%Y-%m-%d_%H%M%S')}.tsv"
     with path.open("w") as out:
         out.write(f"# {' '.join(sys.argv)}\n# load {load_before[0]:.2f} -> {load_after[0]:.2f}\n")
         out.write("measure\tfile\tsubject\trun\tvalue\tunit\n")

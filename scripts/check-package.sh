@@ -32,14 +32,11 @@ mapfile -t depends < <(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[
 named() { printf '%s\n' "${depends[@]}" | grep -qxF -- "$1"; }
 # Named, or pulled in by a named package's own Depends: a library's shlibs may name a package
 # that only depends on the one holding the file (libtag1v5 on libtag1v5-vanilla).
+# The named packages' own Depends, read once for all of them.
+mapfile -t pulled < <(dpkg-query -W -f='${Depends}\n' "${depends[@]}" 2>/dev/null | tr ',|' '\n\n' \
+  | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | grep -v '^$' || true)
 named_or_pulled() {
-  named "$1" && return 0
-  local package
-  for package in "${depends[@]}"; do
-    dpkg-query -W -f='${Depends}\n' "$package" 2>/dev/null | tr ',|' '\n\n' \
-      | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | grep -qxF -- "$1" && return 0
-  done
-  return 1
+  named "$1" || printf '%s\n' "${pulled[@]}" | grep -qxF -- "$1"
 }
 
 for package in qt6-qpa-plugins qt6-translations-l10n \
@@ -57,8 +54,11 @@ file -b "$root/usr/bin/discavo" | grep -q ', stripped' || fail "/usr/bin/discavo
 # Every library the program links comes from a package that Depends names.
 mapfile -t needed < <(readelf -d "$root/usr/bin/discavo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ "${#needed[@]}" -gt 0 ] || fail "no linked libraries found"
+# One look-up for all of them: each dpkg -S reads every installed package's file list.
+mapfile -t owned < <(dpkg -S "${needed[@]/#/*/}" 2>/dev/null || true)
 for soname in "${needed[@]}"; do
-  owners="$(dpkg -S "*/$soname" 2>/dev/null | cut -d: -f1 | sort -u || true)"
+  owners="$(printf '%s\n' "${owned[@]}" | awk -v file="/$soname" 'substr($0, length($0) - length(file) + 1) == file' \
+    | cut -d: -f1 | sort -u)"
   [ -n "$owners" ] || fail "no installed package holds $soname"
   found=""
   while read -r owner; do
