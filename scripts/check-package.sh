@@ -30,11 +30,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Names in Depends, without version constraints; alternatives count as named.
 mapfile -t depends < <(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$')
 named() { printf '%s\n' "${depends[@]}" | grep -qxF -- "$1"; }
-# Named, or pulled in by a named package's own Depends: a library's shlibs may name a package
-# that only depends on the one holding the file (libtag1v5 on libtag1v5-vanilla).
 # The named packages' own Depends, read once for all of them.
 mapfile -t pulled < <(dpkg-query -W -f='${Depends}\n' "${depends[@]}" 2>/dev/null | tr ',|' '\n\n' \
   | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | grep -v '^$' || true)
+# Named, or pulled in by a named package's own Depends: a library's shlibs may name a package
+# that only depends on the one holding the file (libtag1v5 on libtag1v5-vanilla).
 named_or_pulled() {
   named "$1" || printf '%s\n' "${pulled[@]}" | grep -qxF -- "$1"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Discavo with clang under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer into ./build-asan (or $DISCAVO_ASAN_BUILD_DIR), runs the whole test suite
-# there (each program's cases in a few shared processes), then runs every fuzz target for a bounded time (scripts/fuzz.sh).
+# there (each program's cases in a few shared processes), then runs every fuzz target for a
+# bounded time (scripts/fuzz.sh).
 # Usage: sanitize.sh [--build-only | --tests-only] [ctest arguments...]
 # (scripts/test.sh builds while the ordinary tests run, then tests).
 # Expects the packages of install-deps.sh; scripts/test.sh installs them first.
