@@ -19,7 +19,10 @@
 #include <gst/base/gstbasesink.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -261,95 +264,114 @@ void writeVobSubFilm(const QString &path)
 const QRect kTop(0, 0, 320, 100);
 const QRect kBottom(0, 140, 320, 100);
 
-TEST_F(EmbeddedTracks, TheChosenSubtitleTrackIsDrawnWhereAndWhenItsCueSays)
+// One film a case, each a test of its own: every case plays its film through and seeks in it
+// three times, so the table runs side by side.
+struct SubtitleCase {
+    const char *what;
+    const char *name, *lang;
+    std::vector<QByteArray> subtitles;
+    QString extension;
+    QStringList options;
+    // Yellow at the bottom or at the top, white at the bottom, or nothing drawn.
+    enum { YellowBottom, YellowTop, WhiteBottom, Nothing } expected;
+};
+
+void PrintTo(const SubtitleCase &c, std::ostream *out)
 {
-    const QStringList eng{QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng")};
+    *out << c.what;
+}
+
+std::vector<SubtitleCase> subtitleCases()
+{
     const QStringList ass{QStringLiteral("-c:s"), QStringLiteral("ass")};
-    struct Case {
-        const char *what;
-        const char *name, *lang;
-        std::vector<QByteArray> subtitles;
-        QString extension;
-        QStringList options;
-        // Yellow at the bottom or at the top, white at the bottom, or nothing drawn.
-        enum { YellowBottom, YellowTop, WhiteBottom, Nothing } expected;
-    };
-    const Case cases[] = {
+    return {
         {"ASS flagged default, yellow at the bottom",
          "bottom.mkv",
          "en_US.UTF-8",
          {yellowScript(2)},
          "ass",
          ass + QStringList{"-disposition:s:0", "default"},
-         Case::YellowBottom},
+         SubtitleCase::YellowBottom},
         {"ASS flagged default, yellow at the top",
          "top.mkv",
          "en_US.UTF-8",
          {yellowScript(8)},
          "ass",
          ass + QStringList{"-disposition:s:0", "default"},
-         Case::YellowTop},
+         SubtitleCase::YellowTop},
         {"a forced track before the default one",
          "forced.mkv",
          "en_US.UTF-8",
          {yellowScript(2), yellowScript(8)},
          "ass",
          ass + QStringList{"-disposition:s:0", "default", "-disposition:s:1", "0", "-metadata:s:s:1", "title=Forced"},
-         Case::YellowTop},
+         SubtitleCase::YellowTop},
         {"SubRip flagged default",
          "subrip.mkv",
          "en_US.UTF-8",
          {subRipCue()},
          "srt",
          QStringList{"-c:s", "srt", "-disposition:s:0", "default"},
-         Case::WhiteBottom},
+         SubtitleCase::WhiteBottom},
         {"MP4 timed text flagged default",
          "timed.mp4",
          "en_US.UTF-8",
          {subRipCue()},
          "srt",
          QStringList{"-c:s", "mov_text", "-disposition:s:0", "default"},
-         Case::WhiteBottom},
+         SubtitleCase::WhiteBottom},
         {"English film, Chinese track, zh_CN session",
          "zh.mkv",
          "zh_CN.UTF-8",
          {yellowScript(2)},
          "ass",
          ass + QStringList{"-disposition:s:0", "0", "-metadata:s:s:0", "language=chi"},
-         Case::YellowBottom},
+         SubtitleCase::YellowBottom},
         {"English film, Chinese track, en_US session",
          "en.mkv",
          "en_US.UTF-8",
          {yellowScript(2)},
          "ass",
          ass + QStringList{"-disposition:s:0", "0", "-metadata:s:s:0", "language=chi"},
-         Case::Nothing},
+         SubtitleCase::Nothing},
     };
-    for (const Case &c : cases) {
-        const QString path = film(QString::fromUtf8(c.name), {440}, eng + QStringList{"-disposition:a:0", "default"},
-                                  c.subtitles, c.extension, c.options);
-        auto environment = std::make_shared<mci::DeviceEnvironment>(*testEnvironment());
-        environment->userLocale = c.lang;
-        auto device = mci::openDevice(path, environment);
-        ASSERT_TRUE(device->hasVideo()) << c.what;
-        // Played through once: a seek then lands inside a cue that began before the key frame
-        // the demuxer starts again from.
-        device->play(0ms, 3800ms);
-        ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; })) << c.what;
-        const QImage before = frameAt(*device, 500);
-        const QImage during = frameAt(*device, 2000); // the seek lands inside the cue
-        const QImage after = frameAt(*device, 3500);
-        ASSERT_EQ(during.size(), QSize(320, 240)) << c.what;
-        const int bottom = c.expected == Case::WhiteBottom ? whitePixels(during, kBottom)
-                                                           : yellowPixels(during, kBottom);
-        EXPECT_EQ(bottom > 100, c.expected == Case::YellowBottom || c.expected == Case::WhiteBottom)
-            << c.what << ": " << bottom << " pixels at the bottom";
-        EXPECT_EQ(yellowPixels(during, kTop) > 100, c.expected == Case::YellowTop) << c.what;
-        for (const QImage &clean : {before, after}) // nothing outside the cue's time
-            EXPECT_EQ(yellowPixels(clean, QRect(0, 0, 320, 240)) + whitePixels(clean, QRect(0, 0, 320, 240)), 0)
-                << c.what;
-    }
 }
+
+class EmbeddedSubtitleTrack : public EmbeddedTracks, public ::testing::WithParamInterface<SubtitleCase> {};
+
+TEST_P(EmbeddedSubtitleTrack, TheChosenSubtitleTrackIsDrawnWhereAndWhenItsCueSays)
+{
+    const SubtitleCase &c = GetParam();
+    const QStringList eng{QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng")};
+    const QString path = film(QString::fromUtf8(c.name), {440}, eng + QStringList{"-disposition:a:0", "default"},
+                              c.subtitles, c.extension, c.options);
+    auto environment = std::make_shared<mci::DeviceEnvironment>(*testEnvironment());
+    environment->userLocale = c.lang;
+    auto device = mci::openDevice(path, environment);
+    ASSERT_TRUE(device->hasVideo());
+    // Played through once: a seek then lands inside a cue that began before the key frame
+    // the demuxer starts again from.
+    device->play(0ms, 3800ms);
+    ASSERT_TRUE(waitUntil([&] { return device->mode() == mci::Mode::Stopped; }));
+    const QImage before = frameAt(*device, 500);
+    const QImage during = frameAt(*device, 2000); // the seek lands inside the cue
+    const QImage after = frameAt(*device, 3500);
+    ASSERT_EQ(during.size(), QSize(320, 240));
+    const int bottom = c.expected == SubtitleCase::WhiteBottom ? whitePixels(during, kBottom)
+                                                               : yellowPixels(during, kBottom);
+    EXPECT_EQ(bottom > 100, c.expected == SubtitleCase::YellowBottom || c.expected == SubtitleCase::WhiteBottom)
+        << bottom << " pixels at the bottom";
+    EXPECT_EQ(yellowPixels(during, kTop) > 100, c.expected == SubtitleCase::YellowTop);
+    for (const QImage &clean : {before, after}) // nothing outside the cue's time
+        EXPECT_EQ(yellowPixels(clean, QRect(0, 0, 320, 240)) + whitePixels(clean, QRect(0, 0, 320, 240)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Films, EmbeddedSubtitleTrack, ::testing::ValuesIn(subtitleCases()),
+                         [](const ::testing::TestParamInfo<SubtitleCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST_F(EmbeddedTracks, ASubtitleFileBesideTheFilmWinsOverItsOwnTrack)
 {

@@ -27,6 +27,18 @@ bool canDrawStyled()
     return usable;
 }
 
+bool isPlainText(GstPad *pad)
+{
+    const gst::CapsPtr caps(gst_pad_get_current_caps(pad));
+    return caps && gst_structure_has_name(gst_caps_get_structure(caps.get(), 0), "text/x-raw");
+}
+
+GstPadProbeReturn dropTextTags(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    const bool tag = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_TAG;
+    return tag && isPlainText(pad) ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
 } // namespace
 
 gst::CapsPtr decodedCaps()
@@ -48,6 +60,11 @@ gst::ElementPtr makeEmbeddedSubtitleOverlay(const GstCaps *caps, QSize frame)
     if (isStyledText(caps) && !canDrawStyled())
         qWarning("discavo: ASS subtitles drawn as plain text: GStreamer's assrender is missing");
     return overlay;
+}
+
+void keepTextTagsFromTheOverlay(GstPad *subtitle)
+{
+    gst_pad_add_probe(subtitle, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &dropTextTags, nullptr, nullptr);
 }
 
 std::function<FilmSubtitles()> silencingOnLoad(std::function<FilmSubtitles()> load, GstElement *overlay)

@@ -25,6 +25,12 @@ gst::CapsPtr decodedCaps();
 // its text plainly.
 gst::ElementPtr makeEmbeddedSubtitleOverlay(const GstCaps *caps, QSize frame);
 
+// Keeps the tags of a plain-text track (its codec, its language) from the overlay. Its
+// textoverlay passes them on into the picture's branch, which may refuse one while a seek still
+// flushes it; the overlay takes any refusal for a broken track and draws no more subtitles.
+// Nothing after the overlay reads them; styled tracks keep theirs, which carry the fonts.
+void keepTextTagsFromTheOverlay(GstPad *subtitle);
+
 // A subtitle file beside the film wins over the film's own track: `load` reads it, and once it
 // has given cues, `overlay` is silenced. The picture never waits for the file.
 std::function<FilmSubtitles()> silencingOnLoad(std::function<FilmSubtitles()> load, GstElement *overlay);

@@ -259,9 +259,10 @@ void PadLinks::linkVideo(GstPad *pad, GstCaps *caps, GstPad *subtitle)
     if (embedded) {
         const gst::PadPtr sink(gst_element_get_static_pad(embedded.get(), "subtitle_sink"));
         const gst::PadPtr picture(gst_element_get_static_pad(embedded.get(), "video_sink"));
-        if (gst_pad_link(subtitle, sink.get()) == GST_PAD_LINK_OK)
+        if (gst_pad_link(subtitle, sink.get()) == GST_PAD_LINK_OK) {
+            keepTextTagsFromTheOverlay(subtitle);
             replayCuesAfterSeeks(subtitle, picture.get());
-        else
+        } else
             qWarning("discavo: the film's subtitle track cannot be drawn");
     }
     if (cues)
@@ -280,6 +281,11 @@ gst::ElementPtr PadLinks::addEmbeddedSubtitles(GstPad *subtitle, QSize naturalSi
     if (subtitles_) // a file beside the film, once read, is drawn instead
         subtitles_ = silencingOnLoad(std::move(subtitles_), overlay.get());
     chain.push_back(gst::share(overlay.get()));
+    // subtitleoverlay converts the picture only while a renderer is plugged; while it passes
+    // the picture through (before the track's caps come, or after its renderer failed) the
+    // picture keeps the format agreed before, which the overlay and sink after it may refuse:
+    // the film then failed to open, "not negotiated". A converter after it takes any format.
+    chain.push_back(gst::makeElement("videoconvert"));
     return overlay;
 }
 

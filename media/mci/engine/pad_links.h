@@ -2,10 +2,10 @@
 
 // What decodebin's pads are linked to, on its streaming threads once a group of them is
 // exposed, with the tracks chosen among them (track_choice.h): the one audio output stage, the
-// video branch (queue, converter, upright stage, the film's own subtitle track's overlay, the
-// subtitle file's overlay and the frame hand-over's tail), or nothing. It keeps what the GUI
-// thread asks after preroll (which streams, their frame rate, a link's error) under its own
-// lock, and starts the subtitle loader when the picture is linked.
+// video branch (queue, converter, upright stage, the film's own subtitle track's overlay with a
+// converter after it, the subtitle file's overlay and the frame hand-over's tail), or nothing.
+// It keeps what the GUI thread asks after preroll (which streams, their frame rate, a link's
+// error) under its own lock, and starts the subtitle loader when the picture is linked.
 
 #include "media/mci/device.h"
 #include "media/mci/device_environment.h"
