@@ -276,10 +276,7 @@ struct SubtitleCase {
     enum { YellowBottom, YellowTop, WhiteBottom, Nothing } expected;
 };
 
-void PrintTo(const SubtitleCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
+void PrintTo(const SubtitleCase &c, std::ostream *out) { *out << c.what; }
 
 std::vector<SubtitleCase> subtitleCases()
 {
